@@ -1,0 +1,1139 @@
+#!/usr/bin/env python3
+"""Writes every sprite of the game as a small SVG file into content/sprites/, plus its README table.
+
+The engine rasterises SVG with the simple renderer inside SDL2_image, so the files keep to paths, rect,
+circle, ellipse, polygon, groups with transforms, fills, strokes and opacity; the sky alone has a linear
+gradient. World sprites are drawn at 100 px per world unit, interface sprites at the 1920 x 1080
+reference. Edit the drawings here and run the script again: the output is deterministic.
+
+    python3 scripts/make_sprites.py [output-folder]
+"""
+
+import math
+import os
+import sys
+
+INK = "#2B2B3A"
+CREAM = "#FFE9C4"
+BLUSH = "#FF8FA3"
+ACCENT = "#FFF533"
+GROUND = "#7A5230"
+GRASS = "#5CC94B"
+BOX = "#D9A05B"
+CACTUS = "#3FA34D"
+TNT = "#E23B3B"
+WATER = "#3BA7E2"
+LAVA = "#FF6A1A"
+CREST = "#FFD23F"
+COIN = "#FFD23F"
+COIN_RIM = "#E0A800"
+WHITE = "#FFFFFF"
+HEART = "#FF4D6D"
+
+CHARACTERS = [
+    ("blue", "#3A7BFF"),
+    ("magenta", "#E23BA0"),
+    ("green", "#2EC27E"),
+]
+
+
+# ---------------------------------------------------------------- drawing helpers
+
+
+def num(x):
+    s = f"{x:.2f}".rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+def _attrs(kw):
+    out = []
+    for key, value in kw.items():
+        if value is None:
+            continue
+        name = key.rstrip("_").replace("_", "-")
+        if isinstance(value, float):
+            value = num(value)
+        out.append(f'{name}="{value}"')
+    return (" " + " ".join(out)) if out else ""
+
+
+def ol(width, colour=INK, **kw):
+    """The dark rounded outline every shape carries."""
+    return dict(stroke=colour, stroke_width=float(width), stroke_linejoin="round",
+                stroke_linecap="round", **kw)
+
+
+def rect(x, y, w, h, rx=0, **kw):
+    r = f' rx="{num(rx)}"' if rx else ""
+    return f'<rect x="{num(x)}" y="{num(y)}" width="{num(w)}" height="{num(h)}"{r}{_attrs(kw)}/>'
+
+
+def circle(cx, cy, r, **kw):
+    return f'<circle cx="{num(cx)}" cy="{num(cy)}" r="{num(r)}"{_attrs(kw)}/>'
+
+
+def ellipse(cx, cy, rx, ry, **kw):
+    return f'<ellipse cx="{num(cx)}" cy="{num(cy)}" rx="{num(rx)}" ry="{num(ry)}"{_attrs(kw)}/>'
+
+
+def path(d, **kw):
+    return f'<path d="{d}"{_attrs(kw)}/>'
+
+
+def poly(points, **kw):
+    pts = " ".join(f"{num(x)},{num(y)}" for x, y in points)
+    return f'<polygon points="{pts}"{_attrs(kw)}/>'
+
+
+def line(x1, y1, x2, y2, colour=INK, width=2.0, **kw):
+    return path(f"M{num(x1)},{num(y1)} L{num(x2)},{num(y2)}", fill="none",
+                **ol(width, colour), **kw)
+
+
+def group(children, transform=None, **kw):
+    t = f' transform="{transform}"' if transform else ""
+    return f"<g{t}{_attrs(kw)}>\n" + "\n".join(children) + "\n</g>"
+
+
+def tube(d, width, colour, sw, ink=INK):
+    """A thick outlined stroke: the ink stroke below, the colour on top."""
+    return [path(d, fill="none", **ol(width + 2 * sw, ink)),
+            path(d, fill="none", **ol(width, colour))]
+
+
+def star_points(cx, cy, r_out, r_in, n=5, rot=-90.0):
+    pts = []
+    for i in range(2 * n):
+        r = r_out if i % 2 == 0 else r_in
+        a = math.radians(rot + i * 180.0 / n)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def heart_d(cx, cy, s):
+    """A heart of width about 2*s centred on (cx, cy)."""
+    p = lambda x, y: f"{num(cx + x * s)},{num(cy + y * s)}"
+    return (f"M{p(0, 0.85)} C{p(-0.35, 0.55)} {p(-1, 0.2)} {p(-1, -0.3)} "
+            f"C{p(-1, -0.75)} {p(-0.55, -0.95)} {p(-0.27, -0.9)} "
+            f"C{p(-0.1, -0.86)} {p(0, -0.7)} {p(0, -0.55)} "
+            f"C{p(0, -0.7)} {p(0.1, -0.86)} {p(0.27, -0.9)} "
+            f"C{p(0.55, -0.95)} {p(1, -0.75)} {p(1, -0.3)} "
+            f"C{p(1, 0.2)} {p(0.35, 0.55)} {p(0, 0.85)} Z")
+
+
+def mix(a, b, t):
+    ca = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    cb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{round(x + (y - x) * t):02X}" for x, y in zip(ca, cb))
+
+
+def darker(c, t=0.25):
+    return mix(c, "#000000", t)
+
+
+def lighter(c, t=0.35):
+    return mix(c, "#FFFFFF", t)
+
+
+def periodic(x, period, terms):
+    """Sum of sines that repeats every `period`: terms are (harmonic, amplitude, phase)."""
+    return sum(a * math.sin(2 * math.pi * k * x / period + ph) for k, a, ph in terms)
+
+
+# ---------------------------------------------------------------- the catalogue
+
+SPRITES = []  # (file, width, height, body, pivot, description, group)
+
+
+def sprite(name, w, h, body, desc, pivot="centre", section="world"):
+    SPRITES.append((name, w, h, "\n".join(body) if isinstance(body, list) else body, pivot, desc,
+                    section))
+
+
+def svg_text(w, h, body):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{num(w)}" height="{num(h)}" '
+            f'viewBox="0 0 {num(w)} {num(h)}">\n{body}\n</svg>\n')
+
+
+# ---------------------------------------------------------------- character
+
+
+def torso(c, sw=2.5):
+    shade = darker(c, 0.3)
+    b = [rect(sw / 2, sw / 2, 50 - sw, 80 - sw, 14, fill=c)]
+    b.append(poly([(15, 1.5), (35, 1.5), (25, 14)], fill=CREAM, **ol(1.8)))  # collar
+    b.append(path("M9,20 Q11,40 10,52", fill="none", **ol(2.2, lighter(c, 0.3))))  # sheen
+    b.append(rect(sw / 2, 56, 50 - sw, 9, fill=shade))  # belt
+    b.append(rect(19.5, 55, 11, 11, 2.5, fill=CREST, **ol(1.8)))  # buckle
+    b.append(path("M1.25,56 H48.75 M1.25,65 H48.75", fill="none", **ol(1.8)))
+    b.append(circle(25, 32, 7, fill=lighter(c, 0.45), **ol(1.8)))  # badge
+    b.append(poly(star_points(25, 32.3, 4.6, 2.0), fill=WHITE))
+    b.append(rect(sw / 2, sw / 2, 50 - sw, 80 - sw, 14, fill="none", **ol(sw)))
+    return b
+
+
+def head_base(c, sw=2.5):
+    b = [path("M21,6 Q23,-1 29,2 Q26,4 27,7", fill=c, **ol(1.8))]  # tuft
+    b.append(circle(25, 25.5, 23.5 - sw / 2, fill=c, **ol(sw)))
+    b.append(ellipse(25, 28.5, 18, 16.5, fill=CREAM, **ol(1.8)))
+    return b
+
+
+def head_normal(c):
+    b = head_base(c)
+    for x in (18.5, 31.5):
+        b.append(ellipse(x, 26, 2.6, 3.4, fill=INK))
+        b.append(circle(x + 0.9, 24.8, 0.95, fill=WHITE))
+    b.append(ellipse(13.5, 32, 2.8, 1.7, fill=BLUSH, fill_opacity=0.7))
+    b.append(ellipse(36.5, 32, 2.8, 1.7, fill=BLUSH, fill_opacity=0.7))
+    b.append(path("M19.5,34 Q25,39.5 30.5,34", fill="none", **ol(2.0)))
+    return b
+
+
+def head_happy(c):
+    b = head_base(c)
+    for x in (18, 32):
+        b.append(path(heart_d(x, 25.5, 4.4), fill=HEART, **ol(1.3)))
+        b.append(circle(x - 1.6, 23.6, 0.9, fill=WHITE))
+    b.append(ellipse(12.5, 32.5, 3.2, 2.0, fill=BLUSH))
+    b.append(ellipse(37.5, 32.5, 3.2, 2.0, fill=BLUSH))
+    b.append(path("M17,32 Q25,33.5 33,32 Q32,42.5 25,42.5 Q18,42.5 17,32 Z", fill="#8A2438",
+                  **ol(1.8)))
+    b.append(path("M20.5,39.6 Q25,36.2 29.5,39.6 Q27.5,42 25,42 Q22.5,42 20.5,39.6 Z",
+                  fill="#FF7A8E"))
+    return b
+
+
+def head_dead(c):
+    b = head_base(c)
+    for x in (18.5, 31.5):
+        b.append(line(x - 3, 23, x + 3, 29, width=2.2))
+        b.append(line(x + 3, 23, x - 3, 29, width=2.2))
+    b.append(path("M18.5,36.5 Q21.5,33.8 24.5,36.5 Q27.5,39.2 31.5,35.8", fill="none",
+                  **ol(2.0)))
+    b.append(path("M26.2,37.5 Q26,42.5 28.6,42.3 Q31,42 30,37", fill="#FF7A8E", **ol(1.5)))
+    return b
+
+
+def limb(w, h, c, end=None, end_colour=None, sw=2.2):
+    r = w / 2 - sw / 2
+    b = [rect(sw / 2, sw / 2, w - sw, h - sw, r, fill=c)]
+    b.append(path(f"M{num(w * 0.3)},{num(h * 0.25)} V{num(h * 0.55)}", fill="none",
+                  **ol(1.6, lighter(c, 0.3))))
+    if end == "hand":
+        b.append(rect(sw / 2, h * 0.62, w - sw, 2.0, fill=darker(c, 0.3)))
+        b.append(circle(w / 2, h - w / 2, w / 2 - sw / 2, fill=CREAM, **ol(sw)))
+        b.append(rect(sw / 2, sw / 2, w - sw, h * 0.7, r, fill="none", **ol(sw)))
+        return b
+    if end == "shoe":
+        b.append(path(f"M{num(sw / 2)},{num(h * 0.68)} H{num(w - sw / 2)} V{num(h - r - sw / 2)} "
+                      f"A{num(r)},{num(r)} 0 0 1 {num(w - sw / 2 - r)},{num(h - sw / 2)} "
+                      f"H{num(sw / 2 + r)} A{num(r)},{num(r)} 0 0 1 {num(sw / 2)},"
+                      f"{num(h - r - sw / 2)} Z", fill=end_colour))
+        b.append(path(f"M{num(sw / 2)},{num(h * 0.68)} H{num(w - sw / 2)}", fill="none",
+                      **ol(1.8)))
+        b.append(rect(4, h * 0.68 + 3, w - 8, 2.2, 1.1, fill=WHITE, fill_opacity=0.85))
+    b.append(rect(sw / 2, sw / 2, w - sw, h - sw, r, fill="none", **ol(sw)))
+    return b
+
+
+def character_parts(i, c):
+    legs = darker(c, 0.28)
+    shoe = "#3B3B4F"
+    p = f"character_{i}_"
+    sprite(p + "torso", 50, 80, torso(c), f"torso of character {i}", section="character")
+    sprite(p + "head", 50, 50, head_normal(c), "head, normal face", section="character")
+    sprite(p + "head_happy", 50, 50, head_happy(c), "head, happy face (heart eyes, blush)",
+           section="character")
+    sprite(p + "head_dead", 50, 50, head_dead(c), "head, dead face (X eyes)",
+           section="character")
+    sprite(p + "upper_arm", 18, 40, limb(18, 40, c), "upper arm; shoulder at the top",
+           section="character")
+    sprite(p + "lower_arm", 18, 40, limb(18, 40, c, "hand"), "lower arm with hand at the bottom",
+           section="character")
+    sprite(p + "upper_leg", 20, 45, limb(20, 45, legs), "upper leg; hip at the top",
+           section="character")
+    sprite(p + "lower_leg", 20, 45, limb(20, 45, legs, "shoe", shoe),
+           "lower leg with shoe at the bottom", section="character")
+
+
+def character_preview(i, c):
+    """The assembled character standing, for the store carousel."""
+    legs = darker(c, 0.28)
+    b = []
+    place = lambda x, y, body, rot=0.0, px=0.0, py=0.0: group(
+        body, f"translate({num(x)} {num(y)}) rotate({num(rot)} {num(px)} {num(py)})")
+    b.append(place(31, 112, limb(20, 45, legs), 6, 10, 2))
+    b.append(place(33, 152, limb(20, 45, legs, "shoe", "#3B3B4F"), 2, 10, 2))
+    b.append(place(49, 112, limb(20, 45, legs), -6, 10, 2))
+    b.append(place(47, 152, limb(20, 45, legs, "shoe", "#3B3B4F"), -2, 10, 2))
+    b.append(place(19, 57, limb(18, 40, c), 18, 9, 3))
+    b.append(place(10, 92, limb(18, 40, c, "hand"), 8, 9, 3))
+    b.append(place(63, 57, limb(18, 40, c), -18, 9, 3))
+    b.append(place(72, 92, limb(18, 40, c, "hand"), -8, 9, 3))
+    b.append(place(25, 50, torso(c)))
+    b.append(place(25, 4, head_normal(c)))
+    sprite(f"character_{i}_preview", 100, 200, b,
+           f"character {i} assembled, standing (store carousel picture)", section="interface")
+
+
+# ---------------------------------------------------------------- effects
+
+
+def bubble():
+    b = [circle(80, 80, 77, fill="#BDEBFF", fill_opacity=0.35, stroke=INK,
+                stroke_width=3.0, stroke_opacity=0.45)]
+    b.append(circle(80, 80, 70, fill="none", stroke=WHITE, stroke_width=4.0, stroke_opacity=0.45))
+    b.append(path("M32,66 A50,50 0 0 1 66,31", fill="none", stroke=WHITE, stroke_width=9.0,
+                  stroke_linecap="round", stroke_opacity=0.85))
+    b.append(circle(28, 84, 5, fill=WHITE, fill_opacity=0.85))
+    b.append(path("M124,118 A50,50 0 0 1 108,132", fill="none", stroke=WHITE, stroke_width=5.0,
+                  stroke_linecap="round", stroke_opacity=0.6))
+    sprite("bubble", 160, 160, b, "bubble power-up around the character (translucent)",
+           section="effects")
+
+
+def cursor():
+    b = []
+    for a in range(4):
+        ang = math.radians(a * 90 - 45)
+        x1, y1 = 25 + 17 * math.cos(ang), 25 + 17 * math.sin(ang)
+        x2, y2 = 25 + 23 * math.cos(ang), 25 + 23 * math.sin(ang)
+        b += tube(f"M{num(x1)},{num(y1)} L{num(x2)},{num(y2)}", 3.5, WHITE, 1.5)
+    b.append(circle(25, 25, 14, fill="none", **ol(9.0)))
+    b.append(circle(25, 25, 14, fill="none", **ol(5.0, WHITE)))
+    b.append(circle(25, 25, 4, fill=WHITE, **ol(2.0)))
+    sprite("cursor", 50, 50, b, "cursor ring (white: the renderer's colour tints it red)",
+           section="effects")
+
+
+def particles():
+    sprite("heart", 20, 20, [path(heart_d(10, 10.3, 8.6), fill=HEART, **ol(1.2)),
+                             circle(6.6, 7.2, 1.5, fill=WHITE, fill_opacity=0.8)],
+           "heart particle", section="effects")
+    sprite("spark", 10, 10, [circle(5, 5, 5, fill=WHITE)], "particle dot (white, tintable)",
+           section="effects")
+    sprite("star", 30, 30, [poly(star_points(15, 16, 13.5, 6.2), fill=COIN, **ol(1.5)),
+                            circle(11.5, 12.5, 1.8, fill=WHITE, fill_opacity=0.8)],
+           "star decoration / particle", section="effects")
+    b = [circle(30, 30, 27, fill="#F2F2F5", **ol(2.0)), circle(22, 22, 8, fill=WHITE)]
+    sprite("puff", 60, 60, b, "smoke puff particle (light grey, tintable)", section="effects")
+    sprite("drop", 12, 16, [path("M6,1 Q11,8 10.5,11 A4.5,4.5 0 0 1 1.5,11 Q1,8 6,1 Z",
+                                 fill=WATER, **ol(1.0)),
+                            circle(4.5, 10.5, 1.2, fill=WHITE, fill_opacity=0.8)],
+           "water drop particle", section="effects")
+    burst = star_points(100, 100, 96, 58, 11, -90)
+    inner = star_points(100, 100, 66, 40, 11, -74)
+    b = [poly(burst, fill=LAVA, **ol(5.0)), poly(inner, fill=CREST, **ol(3.0)),
+         circle(100, 100, 26, fill=WHITE, fill_opacity=0.9)]
+    sprite("explosion", 200, 200, b, "TNT blast flash", section="effects")
+
+
+# ---------------------------------------------------------------- level furniture
+
+
+def scallop(y, depth, period, width=100):
+    """Bottom edge of a band, bulging down between the joins, drawn from right to left."""
+    d = []
+    x = width
+    while x > 0:
+        d.append(f"Q{num(x - period / 2)},{num(y + depth)} {num(x - period)},{num(y)}")
+        x -= period
+    return " ".join(d)
+
+
+def ground():
+    b = [rect(0, 0, 100, 100, fill=GROUND)]
+    pebbles = [(22, 48, 6, 3.5), (68, 42, 4.5, 3), (45, 74, 7, 4), (84, 80, 5, 3),
+               (12, 86, 4, 2.5)]
+    for x, y, rx, ry in pebbles:
+        b.append(ellipse(x, y, rx, ry, fill=darker(GROUND, 0.22)))
+    for x, y in ((34, 58), (80, 60), (60, 90), (8, 64)):
+        b.append(circle(x, y, 1.8, fill=lighter(GROUND, 0.2)))
+    b.append(path(f"M0,0 H100 V18 {scallop(18, 9, 25)} Z", fill=GRASS))
+    b.append(path(f"M100,18 {scallop(18, 9, 25)}", fill="none", stroke=darker(GRASS, 0.25),
+                  stroke_width=3.0))
+    for x in (10, 35, 60, 85):
+        b.append(path(f"M{x - 4},11 Q{x},8 {x + 4},11", fill="none",
+                      **ol(2.2, lighter(GRASS, 0.35))))
+    b.append(path("M0,1.5 H100", fill="none", stroke=INK, stroke_width=3.0))
+    sprite("ground", 100, 100, b, "ground tile with grass edge on top (tiles sideways)",
+           section="world")
+    b = [rect(0, 0, 100, 100, fill=GROUND)]
+    for x, y, rx, ry in [(24, 20, 6, 3.5), (70, 36, 5, 3), (40, 66, 7, 4), (82, 82, 4.5, 3),
+                         (12, 50, 4, 2.5)]:
+        b.append(ellipse(x, y, rx, ry, fill=darker(GROUND, 0.22)))
+    for x, y in ((50, 14), (86, 56), (20, 84), (62, 88)):
+        b.append(circle(x, y, 1.8, fill=lighter(GROUND, 0.2)))
+    sprite("ground_fill", 100, 100, b, "ground below the surface (tiles both ways)",
+           section="world")
+
+
+def crate_frame(frame, face, seam, sw=3.0):
+    b = [rect(sw / 2, sw / 2, 100 - sw, 100 - sw, 6, fill=frame)]
+    b.append(rect(14, 14, 72, 72, fill=face, **ol(2.0)))
+    b.append(path("M14,38 H86 M14,62 H86", fill="none", stroke=seam, stroke_width=2.0))
+    return b
+
+
+def crate_corners(b, colour=INK):
+    for x in (7.5, 92.5):
+        for y in (7.5, 92.5):
+            b.append(circle(x, y, 2.4, fill=colour))
+
+
+def box():
+    plank = darker(BOX, 0.22)
+    b = crate_frame(plank, BOX, darker(BOX, 0.3))
+    b.append(poly([(14, 76), (76, 14), (86, 14), (86, 24), (24, 86), (14, 86)], fill="#C98E4C",
+                  **ol(2.0)))
+    b.append(path("M30,76 L76,30", fill="none", stroke=darker(BOX, 0.3), stroke_width=1.5))
+    crate_corners(b)
+    b.append(rect(1.5, 1.5, 97, 97, 6, fill="none", **ol(3.0)))
+    sprite("box", 100, 100, b, "wooden box (smashable)", section="world")
+
+    grain = darker(BOX, 0.3)
+    b = [rect(1, 1, 58, 14, 3, fill="#C98E4C", **ol(2.0)),
+         path("M8,8 H30 M36,6 H50", fill="none", **ol(1.4, grain)),
+         circle(6, 8, 1.6, fill=INK), circle(54, 8, 1.6, fill=INK)]
+    sprite("box_debris_0", 60, 16, b, "box debris: long plank", section="world")
+    b = [poly([(1, 2), (30, 2), (34, 6), (31, 8), (39, 12), (1, 12)], fill=BOX, **ol(2.0)),
+         path("M6,7 H22", fill="none", **ol(1.4, grain)), circle(5, 7, 1.6, fill=INK)]
+    sprite("box_debris_1", 40, 14, b, "box debris: broken plank", section="world")
+    b = [poly([(1, 1), (29, 1), (29, 10), (24, 12), (26, 15), (10, 15), (10, 26), (7, 29), (1, 29)],
+              fill=plank, **ol(2.0)),
+         circle(5.5, 5.5, 1.8, fill=INK)]
+    sprite("box_debris_2", 30, 30, b, "box debris: frame corner", section="world")
+
+
+def cactus_body():
+    sw = 2.5
+    col, arm = 24.0, 14.0
+    paths = [("M30,125 V22", col), ("M30,86 H14 V58", arm), ("M30,70 H46 V42", arm)]
+    b = []
+    for d, w in paths:
+        b.append(path(d, fill="none", **ol(w + 2 * sw)))
+    for d, w in paths:
+        b.append(path(d, fill="none", **ol(w, CACTUS)))
+    light = lighter(CACTUS, 0.35)
+    for d in ("M25,28 V118", "M35,30 V118", "M11,62 V80", "M49,46 V64"):
+        b.append(path(d, fill="none", **ol(1.8, light)))
+    for x, y, s in [(18, 40, -1), (42, 52, 1), (18, 100, -1), (42, 108, 1), (8.5, 70, -1),
+                    (51.5, 54, 1), (30, 14, 0)]:
+        if s == 0:
+            continue
+        b.append(path(f"M{x},{y} l{4 * s},-2 M{x},{y + 5} l{4 * s},2", fill="none", **ol(1.3)))
+    for a in range(5):
+        ang = math.radians(a * 72 - 90)
+        b.append(circle(30 + 4.2 * math.cos(ang), 9 + 4.2 * math.sin(ang), 3.2, fill="#FF6FAE",
+                        **ol(1.2)))
+    b.append(circle(30, 9, 2.2, fill=CREST, **ol(1.0)))
+    return b
+
+
+def cactus():
+    sprite("cactus", 60, 140, cactus_body(), "cactus (kills on touch, the car smashes it)",
+           section="world")
+    sw = 2.5
+    light = lighter(CACTUS, 0.35)
+    b = tube("M15,37 V14", 24, CACTUS, sw) + [path("M10,16 V34 M20,16 V34", fill="none",
+                                                   **ol(1.8, light))]
+    b.append(path("M1.5,36 L8,33 L13,37.5 L19,33 L24,37 L28.5,34", fill="none", **ol(2.0)))
+    for a in range(5):
+        ang = math.radians(a * 72 - 90)
+        b.append(circle(15 + 3.6 * math.cos(ang), 6 + 3.6 * math.sin(ang), 2.8, fill="#FF6FAE",
+                        **ol(1.1)))
+    b.append(circle(15, 6, 1.9, fill=CREST, **ol(0.9)))
+    sprite("cactus_piece_0", 30, 40, b, "cactus debris: top with flower", section="world")
+    b = tube("M27,28 H11 V9", 14, CACTUS, sw) + [path("M8,12 V25", fill="none",
+                                                      **ol(1.6, light))]
+    sprite("cactus_piece_1", 32, 36, b, "cactus debris: arm", section="world")
+    b = tube("M15,12 V38", 24, CACTUS, sw)
+    b.append(path("M10,10 V40 M20,10 V40", fill="none", **ol(1.8, light)))
+    b.append(path("M1.5,6 L7,9 L12,5 L18,9 L24,5 L28.5,8", fill="none", **ol(2.0)))
+    b.append(path("M1.5,44 L7,41 L12,45 L18,41 L24,45 L28.5,42", fill="none", **ol(2.0)))
+    sprite("cactus_piece_2", 30, 50, b, "cactus debris: trunk segment", section="world")
+
+
+def letters_tnt(x0, y0, h, w, gap, colour):
+    """The letters T, N, T as polygons, each w wide and h tall, starting at (x0, y0)."""
+    t = h * 0.26
+    s = w * 0.34
+    out = []
+
+    def letter_t(x):
+        return poly([(x, y0), (x + w, y0), (x + w, y0 + t), (x + (w + s) / 2, y0 + t),
+                     (x + (w + s) / 2, y0 + h), (x + (w - s) / 2, y0 + h),
+                     (x + (w - s) / 2, y0 + t), (x, y0 + t)], fill=colour)
+
+    def letter_n(x):
+        s2 = w * 0.3
+        return poly([(x, y0 + h), (x, y0), (x + s2, y0), (x + w - s2, y0 + h * 0.62),
+                     (x + w - s2, y0), (x + w, y0), (x + w, y0 + h), (x + w - s2, y0 + h),
+                     (x + s2, y0 + h * 0.38), (x + s2, y0 + h)], fill=colour)
+
+    out.append(letter_t(x0))
+    out.append(letter_n(x0 + w + gap))
+    out.append(letter_t(x0 + 2 * (w + gap)))
+    return out
+
+
+def tnt():
+    dark = darker(TNT, 0.3)
+    b = [rect(1.5, 1.5, 97, 97, 6, fill=TNT)]
+    for x in (26, 50, 74):
+        b.append(path(f"M{x},12 V88", fill="none", stroke=dark, stroke_width=2.0))
+    b.append(rect(1.5, 1.5, 97, 11, fill=dark))
+    b.append(rect(1.5, 87.5, 97, 11, fill=dark))
+    b.append(path("M1.5,12.5 H98.5 M1.5,87.5 H98.5", fill="none", **ol(2.0)))
+    b.append(rect(8, 33, 84, 34, 4, fill=WHITE, **ol(2.5)))
+    b += letters_tnt(16.5, 39, 22, 19, 5, INK)
+    crate_corners(b, "#FFD6D6")
+    b.append(rect(1.5, 1.5, 97, 97, 6, fill="none", **ol(3.0)))
+    sprite("tnt", 100, 100, b, "TNT crate (explodes)", section="world")
+
+
+def coin_face(cx, cy, r, sw):
+    b = [circle(cx, cy, r - sw / 2, fill=COIN_RIM, **ol(sw))]
+    b.append(circle(cx, cy, r * 0.72, fill=COIN))
+    b.append(rect(cx - r * 0.12, cy - r * 0.4, r * 0.24, r * 0.8, r * 0.12, fill=COIN_RIM))
+    b.append(path(f"M{num(cx - r * 0.5)},{num(cy - r * 0.05)} A{num(r * 0.5)},{num(r * 0.5)} "
+                  f"0 0 1 {num(cx - r * 0.05)},{num(cy - r * 0.5)}", fill="none",
+                  stroke=WHITE, stroke_width=float(max(1.0, r * 0.12)),
+                  stroke_linecap="round", stroke_opacity=0.85))
+    return b
+
+
+def coins():
+    sprite("coin", 40, 40, coin_face(20, 20, 20, 1.8), "coin", section="world")
+    b = crate_frame(COIN_RIM, COIN, darker(COIN_RIM, 0.15))
+    b += coin_face(50, 50, 24, 2.0)
+    for x, y in ((24, 24), (76, 76)):
+        b.append(poly(star_points(x, y, 6, 2.2, 4, -90), fill=WHITE))
+    crate_corners(b)
+    b.append(rect(1.5, 1.5, 97, 97, 6, fill="none", **ol(3.0)))
+    sprite("coin_box", 100, 100, b, "coin box (bursts into coins)", section="world")
+
+
+def wave_top(y, amp, period, width=100):
+    d = [f"M0,{num(y)}"]
+    x = 0.0
+    while x < width:
+        d.append(f"Q{num(x + period / 4)},{num(y - amp)} {num(x + period / 2)},{num(y)}")
+        d.append(f"Q{num(x + 3 * period / 4)},{num(y + amp)} {num(x + period)},{num(y)}")
+        x += period
+    return " ".join(d)
+
+
+def pools():
+    top = wave_top(7, 4, 50)
+    b = [path(f"{top} V100 H0 Z", fill=WATER, fill_opacity=0.7)]
+    b.append(path(f"{wave_top(15, 3, 50)}", fill="none", stroke=WHITE, stroke_width=3.0,
+                  stroke_opacity=0.45))
+    for x, y, r in ((22, 45, 4), (70, 62, 3), (40, 82, 2.5), (86, 35, 2)):
+        b.append(circle(x, y, r, fill="none", stroke=WHITE, stroke_width=1.5, stroke_opacity=0.6))
+    b.append(path(top, fill="none", stroke=INK, stroke_width=3.0))
+    sprite("water", 100, 100, b, "water pool tile, 70 % opacity (tiles sideways; surface on top)",
+           section="world")
+    b = [path(f"{top} V100 H0 Z", fill=LAVA)]
+    b.append(path(f"{top} V20 {scallop(20, -5, 50)} Z", fill=CREST))
+    for x, y, rx, ry in ((24, 52, 9, 4), (72, 70, 11, 5), (46, 88, 8, 3.5)):
+        b.append(ellipse(x, y, rx, ry, fill=darker(LAVA, 0.12)))
+    for x, y, r in ((60, 40, 3.5), (16, 74, 2.5), (86, 52, 2.5)):
+        b.append(circle(x, y, r, fill=CREST, **ol(1.2, darker(LAVA, 0.25))))
+    b.append(path(top, fill="none", stroke=INK, stroke_width=3.0))
+    sprite("lava", 100, 100, b, "lava pool tile with its crest (tiles sideways)", section="world")
+    b = [rect(0, 0, 100, 100, fill=WATER, fill_opacity=0.7)]
+    for x, y, r in ((30, 30, 3), (74, 58, 4), (18, 80, 2.5)):
+        b.append(circle(x, y, r, fill="none", stroke=WHITE, stroke_width=1.5, stroke_opacity=0.6))
+    sprite("water_deep", 100, 100, b, "water below the surface tile, 70 % opacity (tiles both "
+           "ways)", section="world")
+    b = [rect(0, 0, 100, 100, fill=LAVA)]
+    for x, y, rx, ry in ((30, 26, 10, 4.5), (70, 60, 9, 4), (26, 84, 8, 3.5)):
+        b.append(ellipse(x, y, rx, ry, fill=darker(LAVA, 0.12)))
+    for x, y, r in ((76, 24, 2.5), (50, 46, 3), (82, 86, 2.5)):
+        b.append(circle(x, y, r, fill=CREST, **ol(1.2, darker(LAVA, 0.25))))
+    sprite("lava_deep", 100, 100, b, "lava below the crest tile (tiles both ways)",
+           section="world")
+
+
+def rope():
+    b = [rect(1, 0.75, 8, 48.5, 3.5, fill="#C8A165", **ol(1.5))]
+    for y in range(4, 48, 7):
+        b.append(path(f"M2,{y} L8,{y + 4}", fill="none", **ol(1.3, "#8E6B3A")))
+    sprite("rope", 10, 50, b, "rope segment (joints at top and bottom centre)", section="world")
+
+
+def propeller():
+    b = []
+    for cx in (56, 144):
+        b.append(ellipse(cx, 15, 46, 11.5, fill="#E8E8F0", **ol(2.5)))
+    for x in (16, 184):
+        b.append(path(f"M{x},6 Q{x + (6 if x < 100 else -6)},15 {x},24", fill="none",
+                      **ol(4.0, TNT)))
+    b.append(path("M40,11 H80 M120,11 H160", fill="none", **ol(2.0, WHITE)))
+    b.append(circle(100, 15, 13, fill="#6A6A80", **ol(2.5)))
+    b.append(circle(100, 15, 4.5, fill=CREST, **ol(1.5)))
+    sprite("propeller", 200, 30, b, "propeller blades (spin about the centre)", section="world")
+
+
+def rocket():
+    b = [path("M2,25 Q10,14 22,18 L22,32 Q10,36 2,25 Z", fill=LAVA, **ol(2.0)),
+         path("M8,25 Q13,20 22,21.5 L22,28.5 Q13,30 8,25 Z", fill=CREST)]
+    b.append(poly([(30, 12), (22, 1.5), (40, 1.5), (52, 12)], fill=TNT, **ol(2.5)))
+    b.append(poly([(30, 38), (22, 48.5), (40, 48.5), (52, 38)], fill=TNT, **ol(2.5)))
+    b.append(rect(18, 16, 8, 18, 2, fill="#6A6A80", **ol(2.0)))
+    b.append(path("M24,10 H92 Q108,10 118,25 Q108,40 92,40 H24 Z", fill="#F4F4F8", **ol(2.5)))
+    b.append(path("M92,10.5 Q108,10.5 117.5,25 Q108,39.5 92,39.5 Z", fill=TNT, **ol(2.5)))
+    b.append(circle(70, 25, 8, fill="#9FDFFF", **ol(2.5)))
+    b.append(circle(67.5, 22.5, 2.2, fill=WHITE))
+    b.append(path("M40,17 V33", fill="none", **ol(2.0, "#B8B8C8")))
+    sprite("rocket", 120, 50, b, "rocket (nose to the right)", section="world")
+
+
+def saw(red):
+    teeth = "#E23B3B" if red else "#9AA0AE"
+    disc = "#FF8A8A" if red else "#D2D6DF"
+    b = [poly(star_points(50, 50, 48, 38, 14, -90), fill=teeth, **ol(3.0))]
+    b.append(circle(50, 50, 29, fill=disc, **ol(2.5)))
+    for a in range(3):
+        ang = math.radians(a * 120 - 90)
+        b.append(circle(50 + 16 * math.cos(ang), 50 + 16 * math.sin(ang), 4.5,
+                        fill=darker(disc, 0.35), **ol(1.5)))
+    b.append(circle(50, 50, 8, fill="#5A5A6E", **ol(2.0)))
+    b.append(path("M29,42 A22,22 0 0 1 42,29", fill="none", stroke=WHITE, stroke_width=3.0,
+                  stroke_linecap="round", stroke_opacity=0.7))
+    name = "killer_red" if red else "killer"
+    desc = "killer saw, red flash state" if red else "killer saw (spiky, grey)"
+    sprite(name, 100, 100, b, desc, section="world")
+
+
+def tent():
+    sw = 6.0
+    apex = (150, 52)
+    base_l, base_r = 14, 286
+    base_y = 244
+    stripes = 8
+    b = []
+    for i in range(stripes):
+        x1 = base_l + (base_r - base_l) * i / stripes
+        x2 = base_l + (base_r - base_l) * (i + 1) / stripes
+        b.append(poly([apex, (x1, base_y), (x2, base_y)], fill=TNT if i % 2 == 0 else WHITE))
+    b.append(poly([apex, (base_l, base_y), (base_r, base_y)], fill="none", **ol(sw)))
+    b.append(path("M150,112 Q130,190 104,244 H196 Q170,190 150,112 Z", fill="#4A2A3A",
+                  **ol(4.0)))
+    b.append(path("M150,112 Q140,196 88,232 L104,244 Q130,190 150,112 Z", fill=CREST, **ol(3.0)))
+    b.append(path("M150,112 Q160,196 212,232 L196,244 Q170,190 150,112 Z", fill=CREST, **ol(3.0)))
+    b.append(path("M150,54 V8", fill="none", **ol(5.0, "#6A6A80")))
+    b.append(path("M153,10 Q175,6 196,14 Q178,22 192,32 Q172,26 153,30 Z", fill=ACCENT, **ol(3.0)))
+    b.append(circle(150, 7, 4.5, fill=CREST, **ol(2.0)))
+    b.append(rect(6, 240, 288, 8, 4, fill="#8A6040", **ol(3.0)))
+    sprite("goal_tent", 300, 250, b, "goal tent, striped, with a pennant (bottom edge on the "
+           "ground)", pivot="centre (base line 0.03 above the bottom edge)", section="world")
+
+
+def flag():
+    b = [rect(5, 4, 7, 94, 3.5, fill="#6A6A80", **ol(2.0))]
+    fx, fy, fw, fh = 12, 8, 44, 30
+    b.append(rect(fx, fy, fw, fh, fill=WHITE))
+    n, m = 4, 3
+    for i in range(n):
+        for j in range(m):
+            if (i + j) % 2 == 0:
+                b.append(rect(fx + i * fw / n, fy + j * fh / m, fw / n, fh / m, fill=INK))
+    b.append(rect(fx, fy, fw, fh, 1, fill="none", **ol(2.5)))
+    b.append(circle(8.5, 4.5, 3.5, fill=CREST, **ol(1.5)))
+    sprite("flag", 60, 100, b, "finish flag on a pole", pivot="bottom centre of the pole: (0.085, "
+           "-0.48) from the centre", section="world")
+
+
+# ---------------------------------------------------------------- backgrounds
+
+
+def backgrounds():
+    b = ['<defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">'
+         '<stop offset="0" stop-color="#E8F7FF"/><stop offset="1" stop-color="#8FD3FF"/>'
+         '</linearGradient></defs>', rect(0, 0, 1920, 1080, fill="url(#sky)")]
+    sprite("sky", 1920, 1080, b, "sky, light at the top, horizon blue at the bottom",
+           section="background")
+
+    W = 1920
+
+    def silhouette(base, terms, height, step=16):
+        pts = []
+        for x in range(0, W + 1, step):
+            pts.append((x, base - periodic(x, W, terms)))
+        top = " ".join(f"L{num(x)},{num(y)}" for x, y in pts)
+        outline = "M" + top[1:]
+        return f"{outline} L{W},{height} L0,{height} Z", outline, pts
+
+    H = 360
+    back_terms = [(2, 38, 0.4), (3, 22, 1.7), (5, 10, 0.2)]
+    front_terms = [(1, 30, 2.2), (3, 34, 0.9), (4, 14, 2.9)]
+    fill_b, edge_b, _ = silhouette(150, back_terms, H)
+    fill_f, edge_f, pts_f = silhouette(235, front_terms, H)
+    b = [path(fill_b, fill="#A8DE8F"),
+         path(edge_b, fill="none", stroke=INK, stroke_width=4.0, stroke_opacity=0.25,
+              stroke_linejoin="round"),
+         path(fill_f, fill="#7CC96A"),
+         path(edge_f, fill="none", stroke=INK, stroke_width=4.0, stroke_opacity=0.3,
+              stroke_linejoin="round")]
+    for x in (180, 610, 1010, 1460, 1760):
+        y = 235 - periodic(x, W, front_terms)
+        b.append(circle(x, y + 6, 26, fill="#5FB456", stroke=INK, stroke_width=3.0,
+                        stroke_opacity=0.3))
+        b.append(circle(x + 26, y + 12, 18, fill="#5FB456", stroke=INK, stroke_width=3.0,
+                        stroke_opacity=0.3))
+    for x in (390, 830, 1250, 1650):
+        y = 235 - periodic(x, W, front_terms) + 40
+        b.append(ellipse(x, y, 22, 5, fill="#95D884"))
+    sprite("hills", 1920, 360, b, "near background: soft green hills (tiles sideways)",
+           section="background")
+
+    H = 500
+    peaks = [(0, 300), (200, 110), (400, 320), (560, 200), (730, 330), (930, 90), (1150, 310),
+             (1330, 170), (1500, 330), (1700, 130), (1920, 300)]
+    # the tile starts and ends in the same valley, so neighbours join without a seam
+    pts = list(peaks)
+    body = poly(pts + [(W, H), (0, H)], fill="#A9B8D8")
+    b = [body]
+    for i in range(len(pts)):
+        x, y = pts[i]
+        if y > 200:
+            continue
+        left = pts[i - 1] if i > 0 else (pts[-2][0] - W, pts[-2][1])
+        right = pts[i + 1] if i + 1 < len(pts) else (pts[1][0] + W, pts[1][1])
+        t = 0.3
+        lx, ly = x + (left[0] - x) * t, y + (left[1] - y) * t
+        rx_, ry_ = x + (right[0] - x) * t, y + (right[1] - y) * t
+        mid = (x + (lx + rx_) / 2) / 2
+        b.append(poly([(x, y), (rx_, ry_), ((x + rx_) / 2 + 8, ry_ - 14), (mid, ly + 4),
+                       ((x + lx) / 2 - 6, ly - 10), (lx, ly)], fill="#F4F8FF"))
+    b.append(path("M" + " L".join(f"{num(x)},{num(y)}" for x, y in pts), fill="none",
+                  stroke=INK, stroke_width=4.0, stroke_opacity=0.2, stroke_linejoin="round"))
+    sprite("mountains", 1920, 500, b, "far background: pale mountains with snow (tiles "
+           "sideways)", section="background")
+
+    clouds = [(180, 120, 1.0), (640, 70, 0.8), (1050, 150, 1.15), (1500, 90, 0.9),
+              (1780, 190, 0.6)]
+    b = []
+    for cx, cy, s in clouds:
+        puffs = [(-70, 10, 34), (-30, -12, 44), (20, -22, 50), (66, 0, 38), (0, 14, 40)]
+        base = rect(cx - 95 * s, cy + 8 * s, 190 * s, 40 * s, 20 * s, fill="#C7DDF0")
+        outer = [circle(cx + dx * s, cy + dy * s, (r + 5) * s, fill="#C7DDF0")
+                 for dx, dy, r in puffs]
+        inner = [circle(cx + dx * s, cy + dy * s, r * s, fill=WHITE) for dx, dy, r in puffs]
+        b += outer + [base, rect(cx - 90 * s, cy + 13 * s, 180 * s, 30 * s, 15 * s, fill=WHITE)]
+        b += inner
+    sprite("clouds", 1920, 300, b, "cloud layer, white clouds on transparent (tiles sideways)",
+           section="background")
+
+
+# ---------------------------------------------------------------- vehicles
+
+
+def wheel():
+    b = [circle(30, 30, 28.5, fill="#3B3B4F", **ol(3.0))]
+    b.append(circle(30, 30, 15, fill="#C6CBD6", **ol(2.5)))
+    for a in range(5):
+        ang = math.radians(a * 72 - 90)
+        b.append(path(f"M30,30 L{num(30 + 12 * math.cos(ang))},{num(30 + 12 * math.sin(ang))}",
+                      fill="none", **ol(3.0, "#6A6A80")))
+    b.append(circle(30, 30, 5, fill=CREST, **ol(2.0)))
+    for a in range(8):
+        ang = math.radians(a * 45)
+        b.append(path(f"M{num(30 + 21 * math.cos(ang))},{num(30 + 21 * math.sin(ang))} "
+                      f"L{num(30 + 26 * math.cos(ang))},{num(30 + 26 * math.sin(ang))}",
+                      fill="none", **ol(2.5, "#55556A")))
+    sprite("wheel", 60, 60, b, "wheel of the vehicles (spins; centre pivot)", section="vehicles")
+
+
+def arch(x, y, r, bottom):
+    h = math.sqrt(r * r - (bottom - y) ** 2)
+    return (f"L{num(x + h)},{num(bottom)} A{num(r)},{num(r)} 0 1 0 {num(x - h)},{num(bottom)}")
+
+
+def car_body(kind):
+    sw = 3.0
+    b = []
+    if kind == 0:
+        c = TNT
+        d = ("M10,90 L10,62 Q10,52 22,50 L62,47 L86,16 Q90,12 96,12 L156,12 Q162,12 166,16 "
+             "L194,47 L220,51 Q232,53 232,66 L232,90 Q232,96 226,96 "
+             + arch(185, 90, 35, 96) + " " + arch(55, 90, 35, 96) + " L16,96 Q10,96 10,90 Z")
+        b.append(path(d, fill=c, **ol(sw)))
+        b.append(path("M70,47 L90,20 L124,20 L124,47 Z", fill="#BFE9FF", **ol(2.5)))
+        b.append(path("M132,47 L132,20 L160,20 L183,47 Z", fill="#BFE9FF", **ol(2.5)))
+        b.append(path("M96,24 L84,42", fill="none", **ol(3.0, WHITE)))
+        b.append(path("M128,50 V88 M96,58 H110 M148,58 H162", fill="none", **ol(2.5)))
+        b.append(path("M94,64 H146", fill="none", **ol(2.5, lighter(c, 0.4))))
+        b.append(rect(218, 56, 12, 8, 3, fill=CREST, **ol(2.0)))
+        b.append(rect(10, 56, 8, 9, 2, fill="#FF9C9C", **ol(2.0)))
+        b.append(rect(222, 80, 14, 10, 4, fill="#C6CBD6", **ol(2.0)))
+        b.append(rect(6, 80, 12, 10, 4, fill="#C6CBD6", **ol(2.0)))
+    else:
+        c = "#FF9F1C"
+        d = ("M12,88 L12,50 Q12,44 18,44 L70,44 L76,40 L150,40 L158,44 L200,46 Q230,48 232,62 "
+             "L232,88 Q232,96 226,96 " + arch(185, 90, 36, 96) + " L100,96 "
+             + arch(55, 90, 36, 96) + " L18,96 Q12,96 12,88 Z")
+        b.append(path("M84,42 L92,6 L154,6 L164,42", fill="none", **ol(9.0)))
+        b.append(path("M84,42 L92,6 L154,6 L164,42", fill="none", **ol(4.0, "#6A6A80")))
+        b.append(rect(1.5, 34, 14, 46, 5, fill="#3B3B4F", **ol(2.5)))
+        b.append(path(d, fill=c, **ol(sw)))
+        b.append(path("M112,42 L118,14 L150,14 L160,42 Z", fill="#BFE9FF", **ol(2.5)))
+        b.append(path("M130,18 L124,38", fill="none", **ol(3.0, WHITE)))
+        b.append(path("M104,50 V88", fill="none", **ol(2.5)))
+        b.append(rect(120, 58, 16, 6, 3, fill=darker(c, 0.3)))
+        b.append(rect(214, 54, 14, 10, 4, fill=CREST, **ol(2.0)))
+        b.append(rect(216, 80, 22, 12, 4, fill="#6A6A80", **ol(2.0)))
+        b.append(circle(12, 30, 6, fill=CREST, **ol(2.0)))
+    return b
+
+
+def vehicles():
+    wheel()
+    sprite("car_0", 240, 120, car_body(0), "vehicle 0, small red car (body; wheels separate)",
+           pivot="centre; wheel centres at (-0.65, -0.3) and (0.65, -0.3)", section="vehicles")
+    sprite("car_1", 240, 120, car_body(1), "vehicle 1, orange jeep with roll bar (body; wheels "
+           "separate)", pivot="centre; wheel centres at (-0.65, -0.3) and (0.65, -0.3)",
+           section="vehicles")
+    wheel_body = SPRITES[[s[0] for s in SPRITES].index("wheel")][3]
+    for k in (0, 1):
+        b = [group(car_body(k))]
+        for x in (55, 185):
+            b.append(group([wheel_body], f"translate({x - 30} {90 - 30})"))
+        sprite(f"car_{k}_preview", 240, 120, b, f"vehicle {k} with its wheels (store carousel "
+               "picture)", section="interface")
+
+
+# ---------------------------------------------------------------- interface
+
+
+def panel():
+    b = [rect(2, 2, 92, 92, 22, fill=WHITE, fill_opacity=0.9, **ol(3.0))]
+    sprite("panel", 96, 96, b, "interface panel, white at 90 %, 9-slice with 24 px borders",
+           pivot="9-slice: 24 px on each side", section="interface")
+
+
+def buttons():
+    def button(face, lip, pressed=False, highlight=True):
+        sw = 5.0
+        b = []
+        if pressed:
+            b.append(rect(sw / 2 + 2, 12, 160 - sw - 4, 160 - 12 - sw / 2, 30, fill=face, **ol(sw)))
+            return b
+        b.append(rect(sw / 2, 12, 160 - sw, 160 - 12 - sw / 2, 30, fill=lip, **ol(sw)))
+        b.append(rect(sw / 2, sw / 2, 160 - sw, 160 - 12 - sw, 30, fill=face, **ol(sw)))
+        if highlight:
+            b.append(path("M24,30 Q26,20 38,18 H92", fill="none", stroke=WHITE, stroke_width=7.0,
+                          stroke_linecap="round", stroke_opacity=0.7))
+        return b
+
+    sprite("button", 160, 160, button(ACCENT, "#C9BF10"),
+           "button, accent yellow (9-slice with 40 px borders)",
+           pivot="9-slice: 40 px on each side", section="interface")
+    sprite("button_pressed", 160, 160, button("#E0D61C", None, pressed=True),
+           "button while pressed (darker, pushed down)", pivot="9-slice: 40 px on each side",
+           section="interface")
+    sprite("button_disabled", 160, 160, button("#C9C9D1", "#9696A2", highlight=False),
+           "button when not interactable (grey)", pivot="9-slice: 40 px on each side",
+           section="interface")
+    sprite("button_blue", 160, 160, button("#3A7BFF", "#2656C4"),
+           "blue button: an upgrade at its cap", pivot="9-slice: 40 px on each side",
+           section="interface")
+
+
+def icons():
+    sw = 5.0
+    W = dict(fill=WHITE, **ol(sw))
+    sprite("icon_pause", 96, 96, [rect(22, 18, 18, 60, 6, **W), rect(56, 18, 18, 60, 6, **W)],
+           "pause icon", section="icons")
+    sprite("icon_play", 96, 96, [path("M30,16 Q26,14 26,20 V76 Q26,82 30,80 L78,52 Q84,48 78,44 Z",
+                                      **W)], "play icon", section="icons")
+    cx, cy, r, t0, t1 = 48.0, 52.0, 27.0, math.radians(15), math.radians(285)
+    p0 = (cx + r * math.cos(t0), cy + r * math.sin(t0))
+    p1 = (cx + r * math.cos(t1), cy + r * math.sin(t1))
+    tx, ty = -math.sin(t1), math.cos(t1)  # direction of travel at the end
+    b = tube(f"M{num(p0[0])},{num(p0[1])} A{num(r)},{num(r)} 0 1 1 {num(p1[0])},{num(p1[1])}",
+             12, WHITE, sw)
+    b.insert(1, poly([(p1[0] - 4 * tx + 17 * ty, p1[1] - 4 * ty - 17 * tx),
+                      (p1[0] + 20 * tx, p1[1] + 20 * ty),
+                      (p1[0] - 4 * tx - 17 * ty, p1[1] - 4 * ty + 17 * tx)], **W))
+    sprite("icon_restart", 96, 96, b, "restart icon (circular arrow)", section="icons")
+    b = [path("M48,12 L86,46 Q89,50 84,50 H78 V80 Q78,84 74,84 H22 Q18,84 18,80 V50 H12 "
+              "Q7,50 10,46 Z", **W),
+         rect(40, 56, 16, 28, 3, fill=INK)]
+    sprite("icon_home", 96, 96, b, "home icon", section="icons")
+    sprite("icon_next", 96, 96, [path("M14,38 H48 V18 Q48,12 53,16 L84,44 Q88,48 84,52 L53,80 "
+                                      "Q48,84 48,78 V58 H14 Q10,58 10,54 V42 Q10,38 14,38 Z",
+                                      **W)], "next icon (arrow right)", section="icons")
+    sprite("icon_back", 96, 96, [group([path("M14,38 H48 V18 Q48,12 53,16 L84,44 Q88,48 84,52 "
+                                             "L53,80 Q48,84 48,78 V58 H14 Q10,58 10,54 V42 "
+                                             "Q10,38 14,38 Z", **W)],
+                                       "translate(96 0) scale(-1 1)")],
+           "back icon (arrow left)", section="icons")
+    b = [path("M8,18 H20 L30,62 H78", fill="none", **ol(sw + 6)),
+         path("M8,18 H20 L30,62 H78", fill="none", **ol(6.0, WHITE)),
+         path("M24,28 H86 L78,54 H30 Z", **W),
+         path("M44,30 V52 M62,30 V52", fill="none", **ol(3.5)),
+         circle(36, 78, 8, **W), circle(70, 78, 8, **W)]
+    sprite("icon_store", 96, 96, b, "store icon (cart)", section="icons")
+    b = [circle(48, 48, 38, fill="#BDEBFF", **ol(sw)),
+         path("M26,42 A24,24 0 0 1 42,25", fill="none", stroke=WHITE, stroke_width=8.0,
+              stroke_linecap="round"),
+         circle(66, 66, 5, fill=WHITE)]
+    sprite("icon_bubble", 96, 96, b, "bubble power-up icon", section="icons")
+    b = [path("M8,64 V50 Q8,44 14,43 L28,41 L38,24 Q40,21 44,21 H64 Q68,21 70,24 L80,41 "
+              "Q88,42 88,50 V64 Q88,68 84,68 H12 Q8,68 8,64 Z", fill=TNT, **ol(sw)),
+         path("M34,41 L42,28 H52 V41 Z M58,41 V28 H66 L74,41 Z", fill="#BFE9FF", **ol(3.0)),
+         circle(28, 68, 11, fill="#3B3B4F", **ol(sw)), circle(68, 68, 11, fill="#3B3B4F",
+                                                             **ol(sw)),
+         circle(28, 68, 4, fill="#C6CBD6"), circle(68, 68, 4, fill="#C6CBD6")]
+    sprite("icon_car", 96, 96, b, "car power-up icon", section="icons")
+    sprite("icon_coin", 96, 96, coin_face(48, 48, 44, sw), "coin icon", section="icons")
+    b = [rect(8, 18, 80, 60, 12, **W),
+         path("M40,34 V62 L64,48 Z", fill=TNT, **ol(4.0)),
+         rect(34, 82, 28, 6, 3, fill=INK)]
+    sprite("icon_video", 96, 96, b, "video advert icon (screen with play sign)", section="icons")
+    b = tube("M26,26 L70,70 M70,26 L26,70", 14, WHITE, sw)
+    sprite("icon_close", 96, 96, b, "close icon (X)", section="icons")
+    b = [path("M48,10 L84,48 Q87,52 82,52 H62 V82 Q62,86 58,86 H38 Q34,86 34,82 V52 H14 "
+              "Q9,52 12,48 Z", fill=ACCENT, **ol(sw))]
+    sprite("icon_upgrade", 96, 96, b, "upgrade icon (arrow up)", section="icons")
+    sprite("icon_lock", 96, 96, [rect(18, 42, 60, 44, 10, fill=CREST, **ol(sw)),
+                                 path("M30,44 V32 A18,18 0 0 1 66,32 V44", fill="none",
+                                      **ol(sw + 8)),
+                                 path("M30,44 V32 A18,18 0 0 1 66,32 V44", fill="none",
+                                      **ol(8.0, "#C6CBD6")),
+                                 circle(48, 60, 6, fill=INK), rect(45, 62, 6, 12, 3, fill=INK)],
+           "lock icon (item not owned)", section="icons")
+    b = [circle(48, 48, 38, fill="#2EC27E", **ol(sw))]
+    b += tube("M30,50 L43,63 L68,34", 9, WHITE, 2.5)
+    sprite("icon_check", 96, 96, b, "check icon (item in use)", section="icons")
+
+
+def sliders():
+    b = [rect(2, 2, 396, 36, 18, fill=INK, fill_opacity=0.35, **ol(4.0))]
+    sprite("slider_bg", 400, 40, b, "slider / countdown bar background (9-slice 20 px)",
+           pivot="9-slice: 20 px on each side", section="interface")
+    b = [rect(2, 2, 396, 36, 18, fill=ACCENT, **ol(4.0)),
+         path("M18,12 H382", fill="none", stroke=WHITE, stroke_width=5.0, stroke_linecap="round",
+              stroke_opacity=0.6)]
+    sprite("slider_fill", 400, 40, b, "slider fill, accent yellow (tintable; 9-slice 20 px)",
+           pivot="9-slice: 20 px on each side", section="interface")
+    b = [circle(100, 100, 86, fill="none", **ol(34.0)),
+         circle(100, 100, 86, fill="none", **ol(26.0, "#E8E8EE"))]
+    sprite("radial_bg", 200, 200, b, "revive countdown ring, background", section="interface")
+    b = [circle(100, 100, 86, fill="none", **ol(26.0, ACCENT))]
+    sprite("radial_fill", 200, 200, b, "revive countdown ring, radial fill (drawn over the "
+           "background)", section="interface")
+
+
+def praise():
+    sw = 3.5
+    pics = []
+    pics.append(("star", [poly(star_points(32, 34, 29, 13), fill=COIN, **ol(sw)),
+                          circle(24, 26, 3.5, fill=WHITE, fill_opacity=0.8)]))
+    pics.append(("thumbs-up", [
+        rect(5, 30, 13, 28, 3, fill="#3A7BFF", **ol(sw)),
+        path("M18,31 L28,31 L30,12 Q31,5 37,7 Q42,9 41,17 L39,28 H54 Q60,28 59,34 Q58,38 55,38 "
+             "Q60,39 59,44 Q58,48 54,48 Q58,49 57,53 Q56,57 51,57 H18 Z", fill=CREAM, **ol(sw)),
+        path("M39,38 H55 M40,48 H54", fill="none", **ol(2.5))]))
+    pics.append(("trophy", [
+        path("M18,14 Q4,12 6,24 Q8,34 22,36", fill="none", **ol(7.0 + 2 * sw)),
+        path("M46,14 Q60,12 58,24 Q56,34 42,36", fill="none", **ol(7.0 + 2 * sw)),
+        path("M18,14 Q4,12 6,24 Q8,34 22,36", fill="none", **ol(4.5, COIN)),
+        path("M46,14 Q60,12 58,24 Q56,34 42,36", fill="none", **ol(4.5, COIN)),
+        path("M14,6 H50 V18 Q50,38 32,40 Q14,38 14,18 Z", fill=COIN, **ol(sw)),
+        rect(27, 39, 10, 10, fill=COIN_RIM, **ol(sw)),
+        rect(16, 48, 32, 10, 3, fill="#8A6040", **ol(sw)),
+        path("M22,12 V22", fill="none", **ol(3.0, WHITE))]))
+    pics.append(("crown", [
+        path("M6,48 L4,16 L20,30 L32,8 L44,30 L60,16 L58,48 Z", fill=COIN, **ol(sw)),
+        rect(6, 46, 52, 10, 3, fill=COIN_RIM, **ol(sw)),
+        circle(32, 38, 4.5, fill=TNT, **ol(2.0)), circle(17, 40, 3.5, fill="#3A7BFF", **ol(2.0)),
+        circle(47, 40, 3.5, fill="#2EC27E", **ol(2.0)),
+        circle(4, 15, 3.5, fill=COIN, **ol(2.0)), circle(32, 7, 3.5, fill=COIN, **ol(2.0)),
+        circle(60, 15, 3.5, fill=COIN, **ol(2.0))]))
+    pics.append(("fire", [
+        path("M32,60 Q10,58 10,38 Q10,24 22,12 Q22,24 28,26 Q26,12 38,3 Q38,16 48,24 Q56,32 54,42 "
+             "Q52,58 32,60 Z", fill=LAVA, **ol(sw)),
+        path("M32,58 Q20,56 21,45 Q22,38 28,33 Q29,40 33,41 Q33,33 39,29 Q44,38 44,46 Q44,57 32,58 Z",
+             fill=CREST)]))
+    pics.append(("heart", [path(heart_d(32, 33, 27), fill=HEART, **ol(sw)),
+                           path("M16,22 Q18,14 26,14", fill="none", stroke=WHITE,
+                                stroke_width=4.5, stroke_linecap="round", stroke_opacity=0.8)]))
+    pics.append(("lightning", [poly([(38, 3), (12, 36), (29, 36), (22, 61), (52, 24), (34, 24),
+                                     (44, 3)], fill=ACCENT, **ol(sw))]))
+    pics.append(("medal", [
+        poly([(14, 3), (28, 3), (36, 28), (24, 32)], fill="#3A7BFF", **ol(sw)),
+        poly([(50, 3), (36, 3), (28, 28), (40, 32)], fill=TNT, **ol(sw)),
+        circle(32, 42, 18, fill=COIN, **ol(sw)),
+        circle(32, 42, 12.5, fill="none", stroke=COIN_RIM, stroke_width=2.5),
+        poly(star_points(32, 43, 8, 3.6), fill=COIN_RIM)]))
+    rocket_body = [
+        path("M32,4 Q46,16 44,40 H20 Q18,16 32,4 Z", fill="#F4F4F8", **ol(sw)),
+        path("M32,4 Q40,10 42,18 H22 Q24,10 32,4 Z", fill=TNT, **ol(sw)),
+        circle(32, 28, 5, fill="#9FDFFF", **ol(2.5)),
+        path("M20,30 L10,44 L20,44 Z M44,30 L54,44 L44,44 Z", fill=TNT, **ol(sw)),
+        path("M24,44 H40 L36,58 Q32,62 28,58 Z", fill=LAVA, **ol(sw)),
+        path("M28,45 H36 L33,53 Q32,55 31,53 Z", fill=CREST)]
+    pics.append(("rocket", [group(rocket_body, "rotate(35 32 32)")]))
+    pics.append(("smiley", [
+        circle(32, 32, 28, fill=COIN, **ol(sw)),
+        ellipse(23, 26, 3.5, 5, fill=INK), ellipse(41, 26, 3.5, 5, fill=INK),
+        path("M17,37 Q32,54 47,37", fill="none", **ol(4.0)),
+        ellipse(15, 36, 4, 2.5, fill=BLUSH), ellipse(49, 36, 4, 2.5, fill=BLUSH)]))
+    for i, (name, body) in enumerate(pics):
+        sprite(f"praise_{i}", 64, 64, body, f"praise picture {i}: {name}", section="praise")
+
+
+def title_letters():
+    """The title's letters, each a physical body in the main menu."""
+    sw = 5.0
+    w = 26.0
+    colours = {"T": "#3A7BFF", "U": "#E23BA0", "G": "#2EC27E", "D": ACCENT, "O": LAVA,
+               "L": "#3A7BFF"}
+    strokes = {
+        "T": "M14,20 H86 M50,20 V104",
+        "U": "M20,18 V70 A30,30 0 0 0 80,70 V18",
+        "G": "M82,36 A34,38 0 1 0 84,76 V64 H58",
+        "D": "M22,18 V102 M22,18 H44 A40,42 0 0 1 44,102 H22",
+        "O": "M50,18 A32,42 0 0 0 50,102 A32,42 0 0 0 50,18 Z",
+        "L": "M26,16 V102 H82",
+    }
+    for ch, d in strokes.items():
+        c = colours[ch]
+        b = [path(d, fill="none", **ol(w + 2 * sw)), path(d, fill="none", **ol(w, c)),
+             path(d, fill="none", stroke=WHITE, stroke_width=5.0, stroke_opacity=0.45,
+                  stroke_linecap="round", stroke_linejoin="round", transform="translate(-3 -3)")]
+        sprite(f"title_{ch}", 100, 120, b, f"title letter {ch}", section="menu")
+
+
+def store_front():
+    sw = 5.0
+    b = [rect(30, 110, 240, 180, 6, fill="#F4E3C8", **ol(sw))]
+    b.append(rect(60, 170, 90, 120, 4, fill="#8A6040", **ol(4.0)))
+    b.append(rect(72, 184, 66, 40, 3, fill="#BFE9FF", **ol(3.0)))
+    b.append(circle(136, 240, 4.5, fill=CREST, **ol(2.0)))
+    b.append(rect(170, 170, 80, 60, 4, fill="#BFE9FF", **ol(4.0)))
+    b.append(path("M210,172 V228 M172,200 H248", fill="none", **ol(3.0)))
+    stripes = 8
+    for i in range(stripes):
+        x = 12 + i * 276 / stripes
+        b.append(path(f"M{num(x)},60 H{num(x + 276 / stripes)} V110 A{num(138 / stripes)},"
+                      f"{num(14)} 0 0 1 {num(x)},110 Z", fill=TNT if i % 2 == 0 else WHITE,
+                      **ol(3.5)))
+    b.append(rect(20, 14, 260, 50, 12, fill=ACCENT, **ol(sw)))
+    cart = [path("M112,26 H122 L130,48 H170", fill="none", **ol(4.5)),
+            path("M120,30 H178 L172,44 H126 Z", fill=WHITE, **ol(3.0)),
+            circle(134, 54, 4, fill=INK), circle(164, 54, 4, fill=INK)]
+    b += cart
+    b.append(rect(20, 286, 260, 10, 4, fill="#8A6040", **ol(3.5)))
+    sprite("store_front", 300, 300, b, "store entrance in the main menu (a pressable object)",
+           section="menu")
+
+
+# ---------------------------------------------------------------- output
+
+
+SECTIONS = [
+    ("character", "Character parts (per character: 0 blue, 1 magenta, 2 green)"),
+    ("effects", "Effects and particles"),
+    ("world", "Level objects"),
+    ("vehicles", "Vehicles"),
+    ("background", "Background layers"),
+    ("menu", "Main menu"),
+    ("interface", "Interface (pixels at the 1920 x 1080 reference)"),
+    ("icons", "Icons (96 x 96, drawn over buttons)"),
+    ("praise", "Praise pictures (inline sprites of the praise label, by number)"),
+]
+
+
+def size_text(w, h, section):
+    if section in ("interface", "icons", "praise"):
+        return f"{num(w)} x {num(h)} px"
+    return f"{num(w)} x {num(h)} px = {num(w / 100)} x {num(h / 100)} units"
+
+
+def readme():
+    lines = [
+        "# Sprites",
+        "",
+        "Flat vector sprites for SDL2_image's SVG loader. World sprites are drawn at 100 px per world",
+        "unit; interface sprites at the 1920 x 1080 reference. Every file's viewBox equals its pixel",
+        "size. The pivot is the centre unless the table says otherwise; positions given in units are",
+        "offsets from the centre with y up. Tiles (ground, water, lava) repeat seamlessly sideways;",
+        "the background layers repeat sideways too.",
+        "",
+        "The files are written by `scripts/make_sprites.py`: change the drawing there and run",
+        "`python3 scripts/make_sprites.py`, so that the colour variants stay in step.",
+        "",
+        "Joint anchors of the character, from the centre of each part (units, y up): the head sits",
+        "on the neck at (0, -0.22); the torso's shoulders at (+-0.2, 0.3), its hips at",
+        "(+-0.12, -0.36); arms and legs hinge 0.05 below their top edge and 0.05 above their",
+        "bottom edge.",
+        "",
+    ]
+    for key, title in SECTIONS:
+        rows = [s for s in SPRITES if s[6] == key]
+        if not rows:
+            continue
+        lines += [f"## {title}", "", "| file | size | pivot | what it is |", "|---|---|---|---|"]
+        for name, w, h, _, pivot, desc, section in rows:
+            lines.append(f"| {name}.svg | {size_text(w, h, section)} | {pivot} | {desc} |")
+        lines.append("")
+    return "\n".join(lines)
+
+
+def build():
+    for i, (_, c) in enumerate(CHARACTERS):
+        character_parts(i, c)
+    bubble()
+    cursor()
+    particles()
+    ground()
+    box()
+    cactus()
+    tnt()
+    coins()
+    pools()
+    rope()
+    propeller()
+    rocket()
+    saw(False)
+    saw(True)
+    tent()
+    flag()
+    vehicles()
+    backgrounds()
+    title_letters()
+    store_front()
+    panel()
+    buttons()
+    sliders()
+    for i, (_, c) in enumerate(CHARACTERS):
+        character_preview(i, c)
+    icons()
+    praise()
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "sprites")
+    os.makedirs(out, exist_ok=True)
+    build()
+    names = set()
+    for name, w, h, body, *_ in SPRITES:
+        if name in names:
+            raise SystemExit(f"make_sprites: sprite {name} drawn twice")
+        names.add(name)
+        with open(os.path.join(out, name + ".svg"), "w", encoding="utf-8", newline="\n") as fh:
+            fh.write(svg_text(w, h, body))
+    with open(os.path.join(out, "README.md"), "w", encoding="utf-8", newline="\n") as fh:
+        fh.write(readme())
+    print(f"make_sprites: {len(SPRITES)} sprites written to {out}")
+
+
+if __name__ == "__main__":
+    main()
