@@ -1,0 +1,26 @@
+#include "platform/core/log.h"
+
+#include <algorithm>
+
+namespace td {
+
+void Log::write(std::string_view line) {
+  lines_.emplace_back(line);
+  if (echo_) std::fprintf(echo_, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+std::vector<std::string> Log::takeNew() {
+  std::vector<std::string> out(lines_.begin() + static_cast<std::ptrdiff_t>(taken_), lines_.end());
+  taken_ = lines_.size();
+  return out;
+}
+
+bool Log::contains(std::string_view text) const {
+  return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+size_t Log::count(std::string_view line) const {
+  return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), line));
+}
+
+}  // namespace td

@@ -1,0 +1,29 @@
+// The developer log: lines kept in memory (tests and the trace read them) and optionally echoed.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace td {
+
+class Log {
+ public:
+  void write(std::string_view line);
+  const std::vector<std::string>& lines() const { return lines_; }
+  /// Lines written since the last call (the trace prints them per frame).
+  std::vector<std::string> takeNew();
+  bool contains(std::string_view text) const;
+  size_t count(std::string_view line) const;
+  void clear() { lines_.clear(); taken_ = 0; }
+  /// Where lines are also printed, nullptr for nowhere.
+  void echoTo(std::FILE* f) { echo_ = f; }
+
+ private:
+  std::vector<std::string> lines_;
+  size_t taken_ = 0;
+  std::FILE* echo_ = nullptr;
+};
+
+}  // namespace td

@@ -1,0 +1,651 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/scene_loader.h"
+
+namespace td {
+
+namespace {
+constexpr int kMaxStepsPerFrame = 17;  // enough for the capped frame time at the default step
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
+World::World(Options options) : options_(std::move(options)), random_(options_.seed) {
+  time_.stepLength = options_.stepLength;
+}
+
+World::~World() {
+  tearingDown_ = true;
+  for (auto& r : routines_)
+    if (r.h) r.h.destroy();
+  routines_.clear();
+  sceneRoots_.clear();
+  persistentRoots_.clear();
+  deadObjects_.clear();
+  deadComponents_.clear();
+  templates_.clear();
+}
+
+// ---- objects ----
+
+void World::link(std::unique_ptr<Object> o, Object* parent) {
+  Object* raw = o.get();
+  raw->parent_ = parent;
+  if (parent) {
+    raw->linked_ = false;
+    parent->children_.push_back(std::move(o));
+  } else {
+    raw->linked_ = true;
+    sceneRoots_.push_back(std::move(o));
+  }
+}
+
+std::unique_ptr<Object> World::unlink(Object* o) {
+  std::vector<std::unique_ptr<Object>>* list = nullptr;
+  if (o->parent_) {
+    list = &o->parent_->children_;
+  } else {
+    list = &sceneRoots_;
+    if (std::none_of(list->begin(), list->end(), [o](auto& p) { return p.get() == o; })) list = &persistentRoots_;
+  }
+  for (auto it = list->begin(); it != list->end(); ++it) {
+    if (it->get() == o) {
+      std::unique_ptr<Object> out = std::move(*it);
+      list->erase(it);
+      o->parent_ = nullptr;
+      o->linked_ = false;
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+Object& World::createObject(std::string name, Object* parent) {
+  auto o = std::make_unique<Object>(*this, std::move(name));
+  Object& ref = *o;
+  link(std::move(o), parent);
+  ref.refreshActive(parent ? parent->activeInHierarchy() : true);
+  return ref;
+}
+
+std::unique_ptr<Object> World::cloneTree(const Object& src, Remap& remap) {
+  auto o = std::make_unique<Object>(*this, src.name_);
+  remap.map[&src] = o.get();
+  o->tag_ = src.tag_;
+  o->layer_ = src.layer_;
+  o->activeSelf_ = src.activeSelf_;
+  o->transform_.localPos_ = src.transform_.localPos_;
+  o->transform_.localRot_ = src.transform_.localRot_;
+  o->transform_.localScale_ = src.transform_.localScale_;
+  o->transform_.touch();
+  for (auto& c : src.components_) {
+    if (!c->alive()) continue;
+    auto copy = c->clone();
+    remap.map[c.get()] = copy.get();
+    copy->object_ = o.get();
+    o->components_.push_back(std::move(copy));
+  }
+  for (auto& ch : src.children_) {
+    if (!ch->alive()) continue;
+    auto cc = cloneTree(*ch, remap);
+    cc->parent_ = o.get();
+    o->children_.push_back(std::move(cc));
+  }
+  return o;
+}
+
+static void remapTree(Object& o, const Remap& remap) {
+  for (auto& c : o.components())
+    for (auto& f : c->type().fields)
+      if (f.remap) f.remap(*c, remap);
+  for (auto& ch : o.children()) remapTree(*ch, remap);
+}
+
+Object* World::instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
+  Remap remap;
+  auto copy = cloneTree(original, remap);
+  remapTree(*copy, remap);
+  Object* raw = copy.get();
+  link(std::move(copy), parent);
+  raw->transform_.setPosition(position);
+  raw->transform_.setRotation(rotation);
+  raw->refreshActive(parent ? parent->activeInHierarchy() : true);
+  return raw;
+}
+
+Object* World::instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent) {
+  return instantiate(t.root(), position, rotation, parent);
+}
+
+void World::teardown(Object& root) {
+  std::vector<Object*> all;
+  root.collectChildrenDepthFirst(all);
+  for (Object* o : all) {
+    o->activeInHierarchy_ = false;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->running_) stopRunning(*c);
+    }
+  }
+  for (Object* o : all) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (!c->alive()) continue;
+      retire(*c);
+      if (c->created_) c->onDestroyed();
+    }
+    stopRoutinesOf(*o);
+    o->markDead();
+  }
+}
+
+void World::retire(Component& c) {
+  c.markDead();
+  c.running_ = false;
+  for (int k = 0; k < 3; ++k) {
+    if (c.slot_[k] >= 0) {
+      lists_[k][static_cast<size_t>(c.slot_[k])] = nullptr;
+      c.slot_[k] = -1;
+      ++holes_;
+    }
+  }
+  for (auto& r : routines_)
+    if (r.owner.raw() == &c) r.cancelled = true;
+}
+
+void World::destroy(Object* o) {
+  if (!o || !o->alive() || o->prototype_) return;
+  // Unhook first so that handlers running during the teardown no longer find it.
+  teardown(*o);
+  if (auto self = unlink(o)) deadObjects_.push_back(std::move(self));
+}
+
+void World::destroy(Object* o, double delay) {
+  if (!o || !o->alive()) return;
+  if (delay <= 0) return destroy(o);
+  delayedDestroys_.push_back({Handle<Object>(o), time_.time + delay});
+}
+
+void World::destroy(Component* c) {
+  if (!c || !c->alive()) return;
+  if (c->running_) stopRunning(*c);
+  retire(*c);
+  if (c->created_) c->onDestroyed();
+  Object& o = c->object();
+  for (auto it = o.components_.begin(); it != o.components_.end(); ++it) {
+    if (it->get() == c) {
+      deadComponents_.push_back(std::move(*it));
+      o.components_.erase(it);
+      break;
+    }
+  }
+}
+
+void World::keepOnLoad(Object* o) {
+  if (!o || !o->alive()) return;
+  while (o->parent_) o = o->parent_;
+  for (auto& p : persistentRoots_)
+    if (p.get() == o) return;
+  for (auto it = sceneRoots_.begin(); it != sceneRoots_.end(); ++it) {
+    if (it->get() == o) {
+      persistentRoots_.push_back(std::move(*it));
+      sceneRoots_.erase(it);
+      return;
+    }
+  }
+}
+
+static void markActive(Object& o, bool parentActive, std::vector<Object*>& newlyActive) {
+  const bool now = parentActive && o.activeSelf() && o.alive();
+  if (now && !o.activeInHierarchy()) newlyActive.push_back(&o);
+  if (!now) return;
+  for (size_t i = 0; i < o.childCount(); ++i) markActive(*o.child(i), true, newlyActive);
+}
+
+void World::activate(const std::vector<Object*>& roots) {
+  // Every object is active before any handler runs, so creation handlers find objects further down.
+  std::vector<Object*> order;
+  for (Object* r : roots) {
+    const bool parentActive = r->parent_ ? r->parent_->activeInHierarchy_ : r->linked_;
+    markActive(*r, parentActive, order);
+  }
+  for (Object* o : order) o->activeInHierarchy_ = true, o->everActive_ = true;
+  std::vector<Handle<Object>> handles(order.begin(), order.end());
+  for (auto& h : handles) {
+    Object* o = h.get();
+    if (!o) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      if (!o->activeInHierarchy_ || !o->alive()) break;  // a handler hid or destroyed it
+      Component* c = o->components_[i].get();
+      if (!c->alive()) continue;
+      if (!c->created_) {
+        c->created_ = true;
+        c->onCreated();
+      }
+      if (c->alive() && c->enabled_ && !c->running_ && o->activeInHierarchy_) startRunning(*c);
+    }
+  }
+}
+
+// ---- finding ----
+
+static bool visitActive(Object& o, const std::function<bool(Object&)>& fn) {
+  if (!o.activeInHierarchy() || !o.alive()) return true;
+  if (!fn(o)) return false;
+  for (size_t i = 0; i < o.childCount(); ++i)
+    if (!visitActive(*o.child(i), fn)) return false;
+  return true;
+}
+
+void World::forEachActive(const std::function<bool(Object&)>& fn) const {
+  for (auto* roots : {&sceneRoots_, &persistentRoots_})
+    for (size_t i = 0; i < roots->size(); ++i)
+      if (!visitActive(*(*roots)[i], fn)) return;
+}
+
+static void visitAll(Object& o, const std::function<void(Object&)>& fn) {
+  if (!o.alive()) return;
+  fn(o);
+  for (size_t i = 0; i < o.childCount(); ++i) visitAll(*o.child(i), fn);
+}
+
+void World::forEachObject(const std::function<void(Object&)>& fn) const {
+  for (auto* roots : {&sceneRoots_, &persistentRoots_})
+    for (size_t i = 0; i < roots->size(); ++i) visitAll(*(*roots)[i], fn);
+}
+
+Object* World::find(const std::string& nameOrPath) const {
+  if (nameOrPath.find('/') != std::string::npos) {
+    const size_t slash = nameOrPath.find('/');
+    const std::string first = nameOrPath.substr(0, slash);
+    for (auto* roots : {&sceneRoots_, &persistentRoots_})
+      for (auto& r : *roots)
+        if (r->alive() && r->name() == first && r->activeInHierarchy())
+          if (Object* o = r->findChild(nameOrPath.substr(slash + 1)); o && o->activeInHierarchy()) return o;
+    return nullptr;
+  }
+  Object* found = nullptr;
+  forEachActive([&](Object& o) {
+    if (o.name() == nameOrPath) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+Object* World::findWithTag(const std::string& tag) const {
+  Object* found = nullptr;
+  forEachActive([&](Object& o) {
+    if (o.tag() == tag) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+std::vector<Object*> World::findAllWithTag(const std::string& tag) const {
+  std::vector<Object*> out;
+  forEachActive([&](Object& o) {
+    if (o.tag() == tag) out.push_back(&o);
+    return true;
+  });
+  return out;
+}
+
+// ---- running components ----
+
+void World::startRunning(Component& c) {
+  c.running_ = true;
+  for (int k = 0; k < 3; ++k) {
+    if (c.slot_[k] < 0 && !(c.noHandler_ & (1 << k))) {
+      c.slot_[k] = static_cast<int>(lists_[k].size());
+      lists_[k].push_back(&c);
+    }
+  }
+  if (!c.started_ && !c.queuedStart_) {
+    c.queuedStart_ = true;
+    pendingStarts_.emplace_back(&c);
+  }
+  c.onEnabled();
+}
+
+void World::stopRunning(Component& c) {
+  c.running_ = false;
+  c.onDisabled();
+}
+
+void World::stopRoutinesOf(const Object& o) {
+  for (auto& r : routines_)
+    if (Component* c = r.owner.raw(); c && &c->object() == &o) r.cancelled = true;
+}
+
+void World::runStarts() {
+  while (!pendingStarts_.empty()) {
+    std::vector<Handle<Component>> batch;
+    batch.swap(pendingStarts_);
+    for (auto& h : batch) {
+      Component* c = h.get();
+      if (!c) continue;
+      c->queuedStart_ = false;
+      if (c->started_ || !c->running_) continue;
+      c->started_ = true;
+      c->onStarted();
+    }
+  }
+}
+
+void World::dispatch(int kind) {
+  auto& list = lists_[kind];
+  const uint8_t bit = static_cast<uint8_t>(1 << kind);
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || !c->running_) continue;
+    switch (kind) {
+      case 0: c->onPhysicsStep(); break;
+      case 1: c->onFrame(); break;
+      default: c->onAfterFrame(); break;
+    }
+    if ((c->noHandler_ & bit) && list[i] == c) {
+      list[i] = nullptr;
+      c->slot_[kind] = -1;
+      ++holes_;
+    }
+  }
+}
+
+void World::compactLists() {
+  for (int k = 0; k < 3; ++k) {
+    auto& list = lists_[k];
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+      if (!list[r]) continue;
+      list[w] = list[r];
+      list[w]->slot_[k] = static_cast<int>(w);
+      ++w;
+    }
+    list.resize(w);
+  }
+  holes_ = 0;
+}
+
+// ---- routines and delayed calls ----
+
+void World::beginRoutine(Component& owner, Routine r) {
+  auto h = r.release();
+  if (!h) return;
+  h.promise().now = time_.time;
+  h.promise().frame = time_.frameCount;
+  h.resume();
+  if (h.done()) {
+    auto err = h.promise().error;
+    h.destroy();
+    if (err) std::rethrow_exception(err);
+    return;
+  }
+  routines_.push_back({Handle<Component>(&owner), h, false});
+}
+
+void World::scheduleCall(Component& c, std::string op, double delay) {
+  calls_.push_back({Handle<Component>(&c), std::move(op), time_.time + std::max(0.0, delay)});
+}
+
+void World::runRoutines() {
+  const double now = time_.time;
+  const long long frame = time_.frameCount;
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+    auto& rec = routines_[i];
+    if (rec.cancelled || !rec.owner) continue;
+    auto& p = rec.h.promise();
+    const bool due = p.fromFrame < frame &&
+                     (p.wait == Routine::promise_type::Wait::Frame || now + kTimeEpsilon >= p.wakeAt);
+    if (!due) continue;
+    p.now = now;
+    p.frame = frame;
+    auto h = rec.h;
+    h.resume();  // may start new routines: `rec` is not used after this
+    if (h.done()) {
+      routines_[i].cancelled = true;
+      if (auto err = h.promise().error) {
+        log_.write(std::string("routine failed: ") + [&] {
+          try {
+            std::rethrow_exception(err);
+          } catch (const std::exception& e) {
+            return std::string(e.what());
+          } catch (...) {
+            return std::string("unknown error");
+          }
+        }());
+      }
+    }
+  }
+  // Ended and cancelled routines are freed here, never while one of them is running.
+  std::erase_if(routines_, [](RoutineRec& r) {
+    if (!r.cancelled && r.owner) return false;
+    r.h.destroy();
+    return true;
+  });
+
+  // Delayed calls: those due now, in the order they were made.
+  std::vector<DelayedCall> due;
+  std::erase_if(calls_, [&](DelayedCall& c) {
+    if (!c.target) return true;
+    if (now + kTimeEpsilon >= c.due) {
+      due.push_back(std::move(c));
+      return true;
+    }
+    return false;
+  });
+  for (auto& c : due) {
+    Component* target = c.target.get();
+    if (!target) continue;
+    if (!target->callOperation(c.op, Value{}))
+      log_.write("delayed call: " + target->type().name + " has no operation '" + c.op + "'");
+  }
+
+  std::vector<Handle<Object>> doomed;
+  std::erase_if(delayedDestroys_, [&](DelayedDestroy& d) {
+    if (!d.target) return true;
+    if (now + kTimeEpsilon >= d.due) {
+      doomed.push_back(d.target);
+      return true;
+    }
+    return false;
+  });
+  for (auto& d : doomed) destroy(d.get());
+}
+
+// ---- the frame ----
+
+void World::frame(double dt) {
+  if (quitRequested_) return;
+  const double unscaled = std::clamp(dt, 0.0, kMaxFrameTime);
+  time_.unscaledDeltaTime = unscaled;
+  time_.deltaTime = unscaled * time_.timeScale;
+  time_.smoothDeltaTime =
+      time_.frameCount == 0 ? time_.deltaTime : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2;
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += unscaled;
+  time_.timeSinceSceneLoad += time_.deltaTime;
+  ++time_.frameCount;
+
+  runStarts();
+
+  accumulator_ += time_.deltaTime;
+  int steps = static_cast<int>(std::floor(accumulator_ / time_.stepLength + 1e-6));
+  if (steps > kMaxStepsPerFrame) {
+    steps = kMaxStepsPerFrame;
+    accumulator_ = 0;
+  } else {
+    accumulator_ = std::max(0.0, accumulator_ - steps * time_.stepLength);
+  }
+  for (int s = 0; s < steps; ++s) {
+    time_.inPhysicsStep = true;
+    runStarts();
+    dispatch(0);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->simulate(time_.stepLength);
+    time_.inPhysicsStep = false;
+  }
+
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->input();
+
+  runStarts();
+  dispatch(1);
+  runRoutines();
+  runStarts();
+  dispatch(2);
+
+  deadObjects_.clear();
+  deadComponents_.clear();
+  if (holes_ > 64 || holes_ * 4 > lists_[1].size()) compactLists();
+
+  if (pendingLoad_) {
+    SceneEntry e = *pendingLoad_;
+    pendingLoad_.reset();
+    performSceneLoad(e);
+  }
+  for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
+    // Started last frame at the earliest, so the caller sees at least one frame of progress.
+    if (it->first->progress >= 0.9f) {
+      auto [load, entry] = *it;
+      it = asyncLoads_.erase(it);
+      performSceneLoad(entry);
+      load->progress = 1;
+      load->isDone = true;
+    } else {
+      it->first->progress = 0.9f;
+      ++it;
+    }
+  }
+
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->draw();
+}
+
+void World::quit() {
+  if (quitHandled_) return;
+  quitHandled_ = true;
+  std::vector<Handle<Component>> all;
+  forEachObject([&](Object& o) {
+    for (auto& c : o.components())
+      if (c->alive() && c->created()) all.emplace_back(c.get());
+  });
+  for (auto& h : all)
+    if (Component* c = h.get()) c->onAppQuit();
+  quitRequested_ = true;
+}
+
+void World::fail(const std::string& message) {
+  if (failure_.empty()) failure_ = message;
+  log_.write(message);
+}
+
+// ---- scenes ----
+
+void World::setBuildList(std::vector<SceneEntry> scenes) { buildList_ = std::move(scenes); }
+
+void World::loadBuildList() { buildList_ = SceneLoader::readBuildList(*this); }
+
+const SceneEntry* World::sceneByIndex(int index) const {
+  for (auto& e : buildList_)
+    if (e.index == index) return &e;
+  return nullptr;
+}
+
+const SceneEntry* World::sceneByName(const std::string& name) const {
+  for (auto& e : buildList_)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+void World::loadScene(int index) {
+  if (const SceneEntry* e = sceneByIndex(index))
+    pendingLoad_ = *e;
+  else
+    fail("content/build.json: build index " + std::to_string(index) + " holds no scene");
+}
+
+void World::loadScene(const std::string& name) {
+  if (const SceneEntry* e = sceneByName(name))
+    pendingLoad_ = *e;
+  else
+    fail("content/build.json: no scene named \"" + name + "\"");
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(int index) {
+  auto load = std::make_shared<SceneLoad>();
+  if (const SceneEntry* e = sceneByIndex(index))
+    asyncLoads_.emplace_back(load, *e);
+  else
+    fail("content/build.json: build index " + std::to_string(index) + " holds no scene");
+  return load;
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(const std::string& name) {
+  auto load = std::make_shared<SceneLoad>();
+  if (const SceneEntry* e = sceneByName(name))
+    asyncLoads_.emplace_back(load, *e);
+  else
+    fail("content/build.json: no scene named \"" + name + "\"");
+  return load;
+}
+
+void World::unloadScene() {
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->sceneUnloading();
+  // Destroy top-level objects in order; handlers may destroy others or make new ones meanwhile.
+  while (!sceneRoots_.empty()) {
+    Object* o = sceneRoots_.front().get();
+    destroy(o);
+  }
+  delayedDestroys_.clear();
+  pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](auto& h) { return !h; }),
+                       pendingStarts_.end());
+}
+
+void World::performSceneLoad(const SceneEntry& entry) {
+  try {
+    nlohmann::json doc = SceneLoader::readFile(*this, entry.file);
+    unloadScene();
+    sceneIndex_ = entry.index;
+    sceneName_ = entry.name;
+    time_.timeSinceSceneLoad = 0;
+    SceneLoader::buildScene(*this, doc, "content/" + entry.file);
+  } catch (const ContentError& e) {
+    fail(e.what());
+  }
+}
+
+void World::loadSceneFromJson(const nlohmann::json& scene, const std::string& name, int index,
+                              const std::string& file) {
+  unloadScene();
+  sceneIndex_ = index;
+  sceneName_ = name;
+  time_.timeSinceSceneLoad = 0;
+  SceneLoader::buildScene(*this, scene, file);
+}
+
+Template& World::loadTemplate(const std::string& name) {
+  if (auto it = templates_.find(name); it != templates_.end()) return *it->second;
+  const std::string file = "templates/" + name + ".json";
+  if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end())
+    throw ContentError("content/" + file + ": template '" + name + "' contains itself");
+  nlohmann::json doc = SceneLoader::readFile(*this, file);
+  loadingTemplates_.push_back(name);
+  try {
+    Template& t = addTemplate(name, doc, "content/" + file);
+    loadingTemplates_.pop_back();
+    return t;
+  } catch (...) {
+    loadingTemplates_.pop_back();
+    throw;
+  }
+}
+
+Template& World::addTemplate(const std::string& name, const nlohmann::json& content, const std::string& file) {
+  auto t = SceneLoader::buildTemplate(*this, name, content, file);
+  Template& ref = *t;
+  templates_[name] = std::move(t);
+  return ref;
+}
+
+}  // namespace td

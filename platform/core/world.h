@@ -1,0 +1,267 @@
+// One running game: its objects, the frame loop, time, scenes, templates, routines and services.
+//
+// A world owns everything it runs, so two worlds can live side by side in one test process.
+// Frame order:
+//   1. pending starts
+//   2. physics steps: floor(accumulated game time / step), at most kMaxStepsPerFrame; each runs every
+//      physics-step handler, then the simulation and its messages
+//   3. input
+//   4. frame handlers
+//   5. resumed routines, due delayed calls and delayed destruction
+//   6. after-frame handlers
+//   7. freeing of destroyed objects, then a requested scene load
+//   8. drawing
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/reflection.h"
+#include "platform/core/system.h"
+#include "platform/core/template.h"
+#include "platform/core/time.h"
+
+namespace td {
+
+struct SceneEntry {
+  int index = -1;
+  std::string name;
+  std::string file;  // relative to the content folder
+};
+
+/// Progress of a scene load started in the background.
+struct SceneLoad {
+  bool isDone = false;
+  float progress = 0;
+};
+
+class World {
+ public:
+  static constexpr double kMaxFrameTime = 1.0 / 3.0;
+
+  struct Options {
+    std::string contentDir;  // folder holding build.json, scenes/, templates/
+    uint64_t seed = 1;
+    double stepLength = 0.02;
+  };
+  World() : World(Options{}) {}
+  explicit World(Options options);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  TypeRegistry& types() { return types_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  const Time& time() const { return time_; }
+  void setTimeScale(double s) { time_.timeScale = s < 0 ? 0 : s; }
+  void setStepLength(double s) { time_.stepLength = s > 0 ? s : time_.stepLength; }
+  const std::string& contentDir() const { return options_.contentDir; }
+
+  // Objects.
+  /// A new, active object at the top level of the active scene (or under `parent`).
+  Object& createObject(std::string name, Object* parent = nullptr);
+  /// A copy of the template at a position and rotation; references inside the tree point to the copies.
+  Object* instantiate(const Template& t, Vec3 position, Quat rotation = {}, Object* parent = nullptr);
+  /// A copy of a live object's tree.
+  Object* instantiate(const Object& original, Vec3 position, Quat rotation = {}, Object* parent = nullptr);
+  /// Removes the object and its subtree from the game at once; memory is freed after the frame.
+  void destroy(Object* o);
+  /// Destroys after `delay` seconds of game time.
+  void destroy(Object* o, double delay);
+  void destroy(Component* c);
+  /// The object (moved to the top level) survives scene loads.
+  void keepOnLoad(Object* o);
+
+  // Finding active objects, in scene order.
+  template <class T>
+  T* findObjectOfType() const {
+    T* found = nullptr;
+    forEachActive([&](Object& o) {
+      found = o.getComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType() const {
+    std::vector<T*> out;
+    forEachActive([&](Object& o) {
+      for (T* c : o.getComponents<T>()) out.push_back(c);
+      return true;
+    });
+    return out;
+  }
+  /// The first active object with this name, or the object at a "Root/Child" path.
+  Object* find(const std::string& nameOrPath) const;
+  Object* findWithTag(const std::string& tag) const;
+  std::vector<Object*> findAllWithTag(const std::string& tag) const;
+  /// Visits active objects depth first, scene roots then surviving ones; stop by returning false.
+  void forEachActive(const std::function<bool(Object&)>& fn) const;
+  /// Visits every live object, active or not.
+  void forEachObject(const std::function<void(Object&)>& fn) const;
+  const std::vector<std::unique_ptr<Object>>& sceneRoots() const { return sceneRoots_; }
+  const std::vector<std::unique_ptr<Object>>& persistentRoots() const { return persistentRoots_; }
+
+  // Scenes.
+  void setBuildList(std::vector<SceneEntry> scenes);
+  /// Reads content/build.json; throws ContentError.
+  void loadBuildList();
+  const std::vector<SceneEntry>& buildList() const { return buildList_; }
+  const SceneEntry* sceneByIndex(int index) const;
+  const SceneEntry* sceneByName(const std::string& name) const;
+  /// Loads at the end of this frame. A build index without a scene is a content error.
+  void loadScene(int index);
+  void loadScene(const std::string& name);
+  /// Loads on a later frame; the returned progress says when.
+  std::shared_ptr<SceneLoad> loadSceneAsync(int index);
+  std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
+  /// Replaces the active scene now with one given as content (tests, tools).
+  void loadSceneFromJson(const nlohmann::json& scene, const std::string& name, int index,
+                         const std::string& file = "<memory>");
+  int activeSceneIndex() const { return sceneIndex_; }
+  const std::string& activeSceneName() const { return sceneName_; }
+
+  // Templates.
+  /// content/templates/<name>.json, read once; throws ContentError.
+  Template& loadTemplate(const std::string& name);
+  /// A template given as content (tests); replaces one of the same name.
+  Template& addTemplate(const std::string& name, const nlohmann::json& content,
+                        const std::string& file = "<memory>");
+
+  // The frame loop.
+  void frame(double dt);
+  /// Runs every app-quit handler once and asks the loop to end.
+  void quit();
+  bool quitRequested() const { return quitRequested_; }
+  /// Steps the simulation without a frame is never needed; physics runs only inside frame().
+
+  // Services: one of each type per world, made on first use.
+  template <class S>
+  S& service() {
+    auto it = services_.find(std::type_index(typeid(S)));
+    if (it != services_.end()) return static_cast<S&>(*it->second);
+    auto s = std::make_unique<S>(*this);
+    S& ref = *s;
+    systemOrder_.push_back(s.get());
+    services_.emplace(std::type_index(typeid(S)), std::move(s));
+    return ref;
+  }
+  template <class S>
+  S* findService() const {
+    auto it = services_.find(std::type_index(typeid(S)));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+  /// Installs a service under the type `S` (for example a backend-specific implementation).
+  template <class S>
+  S& installService(std::unique_ptr<S> s) {
+    S& ref = *s;
+    auto key = std::type_index(typeid(S));
+    if (auto it = services_.find(key); it != services_.end()) {
+      std::erase(systemOrder_, it->second.get());
+      services_.erase(it);
+    }
+    systemOrder_.push_back(s.get());
+    services_.emplace(key, std::move(s));
+    return ref;
+  }
+
+  // Errors that stop the run (bad content): logged once, readable by the runner.
+  void fail(const std::string& message);
+  bool failed() const { return !failure_.empty(); }
+  const std::string& failure() const { return failure_; }
+
+  /// Calls an operation by name after a delay (the engine's side of Component::invoke).
+  void scheduleCall(Component& c, std::string op, double delay);
+
+ private:
+  friend class Object;
+  friend class Component;
+  friend class SceneLoader;
+
+  struct RoutineRec {
+    Handle<Component> owner;
+    Routine::handle_type h;
+    bool cancelled = false;
+  };
+  struct DelayedCall {
+    Handle<Component> target;
+    std::string op;
+    double due;
+  };
+  struct DelayedDestroy {
+    Handle<Object> target;
+    double due;
+  };
+
+  void link(std::unique_ptr<Object> o, Object* parent);
+  void activate(const std::vector<Object*>& roots);
+  std::unique_ptr<Object> unlink(Object* o);
+  void startRunning(Component& c);
+  void stopRunning(Component& c);
+  void stopRoutinesOf(const Object& o);
+  void teardown(Object& o);
+  void retire(Component& c);
+  void runStarts();
+  void dispatch(int kind);
+  void runRoutines();
+  void compactLists();
+  void performSceneLoad(const SceneEntry& entry);
+  void unloadScene();
+  void beginRoutine(Component& owner, Routine r);
+  std::unique_ptr<Object> cloneTree(const Object& src, Remap& remap);
+
+  Options options_;
+  // Services go last so that components can still reach them while the objects are torn down.
+  std::map<std::type_index, std::unique_ptr<System>> services_;
+  std::vector<System*> systemOrder_;
+  TypeRegistry types_;
+  Log log_;
+  Random random_;
+  Time time_;
+  double accumulator_ = 0;
+
+  std::vector<std::unique_ptr<Object>> sceneRoots_;
+  std::vector<std::unique_ptr<Object>> persistentRoots_;
+  std::vector<std::unique_ptr<Object>> deadObjects_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
+  std::map<std::string, std::unique_ptr<Template>> templates_;
+
+  std::vector<Component*> lists_[3];
+  size_t holes_ = 0;
+  std::vector<Handle<Component>> pendingStarts_;
+  std::vector<RoutineRec> routines_;
+  std::vector<DelayedCall> calls_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+
+  std::vector<SceneEntry> buildList_;
+  int sceneIndex_ = -1;
+  std::string sceneName_;
+  std::optional<SceneEntry> pendingLoad_;
+  std::vector<std::pair<std::shared_ptr<SceneLoad>, SceneEntry>> asyncLoads_;
+
+  bool quitRequested_ = false;
+  bool quitHandled_ = false;
+  bool tearingDown_ = false;
+  std::string failure_;
+  std::vector<std::string> loadingTemplates_;
+};
+
+/// Templates named in content: the template's name, e.g. "character_0".
+template <>
+struct FieldTraits<TemplateRef> {
+  static void read(const nlohmann::json& j, TemplateRef& out, LoadContext& ctx);
+};
+
+}  // namespace td
