@@ -1,5 +1,6 @@
 #include "platform/core/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -228,22 +229,25 @@ void SceneLoader::readComponentFields(Component& c, const nlohmann::json& j, Loa
   }
 }
 
-void SceneLoader::readComponents(Object& o, const nlohmann::json& list, LoadContext& ctx) {
+void SceneLoader::readComponents(Object& o, const nlohmann::json& list, LoadContext& ctx, bool onCopy) {
   if (!list.is_array()) failAt(ctx, "\"components\" expects an array");
+  std::vector<const Component*> changed;
   for (const auto& cj : list) {
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
       failAt(ctx, "a component needs {\"type\": \"ClassName\", ...}");
     const std::string type = cj["type"].get<std::string>();
     const TypeInfo* ti = ctx.world.types().find(type);
     if (!ti) failAt(ctx, "unknown component class '" + type + "'");
-    // On a template copy the entry changes the component the template already has.
+    // On a template copy an entry changes the next component of its class that the copy already has.
     Component* c = nullptr;
-    for (auto& existing : o.components())
-      if (&existing->type() == ti) {
-        c = existing.get();
-        break;
-      }
+    if (onCopy)
+      for (auto& existing : o.components())
+        if (&existing->type() == ti && std::find(changed.begin(), changed.end(), existing.get()) == changed.end()) {
+          c = existing.get();
+          break;
+        }
     if (!c) c = &o.attach(ti->make());
+    changed.push_back(c);
     ctx.component = type;
     readComponentFields(*c, cj, ctx);
     ctx.component.clear();
@@ -339,7 +343,7 @@ std::unique_ptr<Object> SceneLoader::buildObject(World& world, const nlohmann::j
       o->transform().setLocalScale(readVec3(s, ctx, 1));
   }
   ctx.field.clear();
-  if (j.contains("components")) readComponents(*o, j["components"], ctx);
+  if (j.contains("components")) readComponents(*o, j["components"], ctx, j.contains("template"));
   if (j.contains("children")) {
     if (!j["children"].is_array()) failAt(ctx, "\"children\" expects an array");
     for (const auto& cj : j["children"]) {

@@ -31,7 +31,7 @@ class SceneLoader {
  private:
   static std::unique_ptr<Object> buildObject(World& world, const nlohmann::json& j, LoadContext& ctx,
                                              const std::string& parentPath);
-  static void readComponents(Object& o, const nlohmann::json& list, LoadContext& ctx);
+  static void readComponents(Object& o, const nlohmann::json& list, LoadContext& ctx, bool onCopy);
   static void markPrototype(Object& o);
 };
 

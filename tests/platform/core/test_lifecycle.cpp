@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "recorder.h"
+
+using coretest::journal;
+using coretest::Recorder;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    journal().clear();
+    coretest::registerTestTypes(world);
+  }
+  td::World world;
+};
+
+// Makes a child object with a recorder from its own creation handler.
+class Spawner : public td::Behaviour {
+  TD_COMPONENT(Spawner)
+ public:
+  void onCreated() override {
+    journal().push_back("spawner:created");
+    auto& o = world().createObject("spawned");
+    o.setActive(false);
+    o.addComponent<Recorder>().Label = "spawned";
+    o.setActive(true);
+    journal().push_back("spawner:after-spawn");
+  }
+};
+void Spawner::reflect(td::Reflect<Spawner>&) {}
+TD_DEFINE_COMPONENT(Spawner)
+
+// Destroys a target object from one of its handlers.
+class Killer : public td::Behaviour {
+  TD_COMPONENT(Killer)
+ public:
+  td::Handle<td::Object> target;
+  bool inFrame = true;
+  void onFrame() override {
+    if (inFrame && target) world().destroy(target.get());
+  }
+};
+void Killer::reflect(td::Reflect<Killer>&) {}
+TD_DEFINE_COMPONENT(Killer)
+
+// Looks for a recorder from its creation handler.
+class FindOnCreate : public td::Behaviour {
+  TD_COMPONENT(FindOnCreate)
+ public:
+  Recorder* found = nullptr;
+  bool foundWasCreated = true;
+  void onCreated() override {
+    found = world().findObjectOfType<Recorder>();
+    foundWasCreated = found && found->created();
+  }
+};
+void FindOnCreate::reflect(td::Reflect<FindOnCreate>&) {}
+TD_DEFINE_COMPONENT(FindOnCreate)
+
+}  // namespace
+
+TEST_F(Lifecycle, SceneLoadRunsCreatedAndEnabledObjectByObjectThenStartsBeforeTheFirstFrame) {
+  world.loadSceneFromJson(nlohmann::json::parse(R"({"objects":[
+      {"name":"A","components":[{"type":"Recorder","Label":"a1"},{"type":"Recorder","Label":"a2"}],
+       "children":[{"name":"A1","components":[{"type":"Recorder","Label":"a-child"}]}]},
+      {"name":"B","components":[{"type":"Recorder","Label":"b","Other":"A/A1"}]},
+      {"name":"C","active":false,"components":[{"type":"Recorder","Label":"c"}]}]})"),
+                          "Test", 0);
+  EXPECT_EQ(journal(), (Journal{"a1:created", "a1:enabled", "a2:created", "a2:enabled", "a-child:created",
+                                "a-child:enabled", "b:created", "b:enabled"}));
+  journal().clear();
+  world.frame(0.02);
+  ASSERT_GE(journal().size(), 4u);
+  EXPECT_EQ(journal()[0], "a1:started");
+  EXPECT_EQ(journal()[3], "b:started");
+  // The reference was resolved to the child object before any handler ran.
+  auto* b = world.find("B")->getComponent<Recorder>();
+  EXPECT_EQ(b->Other.get(), world.find("A/A1"));
+  // The hidden object was never created.
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "c:created"), 0);
+}
+
+TEST_F(Lifecycle, ObjectsLaterInTheFileAreFoundFromACreationHandler) {
+  world.types().add<FindOnCreate>();
+  world.loadSceneFromJson(nlohmann::json::parse(R"({"objects":[
+      {"name":"First","components":[{"type":"FindOnCreate"}]},
+      {"name":"Later","components":[{"type":"Recorder","Label":"later"}]}]})"),
+                          "Test", 0);
+  auto* f = world.find("First")->getComponent<FindOnCreate>();
+  EXPECT_EQ(f->found, world.find("Later")->getComponent<Recorder>());
+  // ...although the later object's own handlers had not run yet at that moment.
+  EXPECT_FALSE(f->foundWasCreated);
+}
+
+TEST_F(Lifecycle, InstantiatingInsideACreationHandlerCreatesAndEnablesAtOnce) {
+  auto& o = world.createObject("host");
+  o.addComponent<Spawner>();
+  EXPECT_EQ(journal(), (Journal{"spawner:created", "spawned:created", "spawned:enabled", "spawner:after-spawn"}));
+  journal().clear();
+  world.frame(0.0);
+  EXPECT_EQ(journal(), (Journal{"spawned:started"}));
+}
+
+TEST_F(Lifecycle, StartRunsBeforeTheFirstPhysicsStepAndFrame) {
+  auto& r = world.createObject("o").addComponent<Recorder>();
+  r.Label = "r";
+  r.verbose = true;
+  journal().clear();
+  world.frame(0.02);
+  EXPECT_EQ(journal(), (Journal{"r:started", "r:step", "r:frame", "r:after"}));
+}
+
+TEST_F(Lifecycle, PhysicsStepsPerFrameFollowTheAccumulatedTime) {
+  auto& r = world.createObject("o").addComponent<Recorder>();
+  struct Case {
+    double dt;
+    int steps;
+  };
+  // 0.01 twice makes one step; 0.05 makes two and leaves 0.01; a long frame is capped at 1/3 s.
+  for (auto [dt, steps] : {Case{0.01, 0}, Case{0.01, 1}, Case{0.05, 2}, Case{0.01, 1}, Case{0.0, 0}, Case{5.0, 16}}) {
+    const int before = r.Steps;
+    world.frame(dt);
+    EXPECT_EQ(r.Steps - before, steps) << "dt " << dt;
+  }
+  EXPECT_EQ(r.Frames, 6);
+}
+
+TEST_F(Lifecycle, DisablingStopsHandlersAndEnablingRunsEnabledAgain) {
+  auto& o = world.createObject("o");
+  auto& r = o.addComponent<Recorder>();
+  r.Label = "r";
+  world.frame(0.02);
+  journal().clear();
+  r.setEnabled(false);
+  world.frame(0.02);
+  EXPECT_EQ(r.Frames, 1);
+  r.setEnabled(true);
+  o.setActive(false);
+  o.setActive(true);
+  EXPECT_EQ(journal(), (Journal{"r:disabled", "r:enabled", "r:disabled", "r:enabled"}));
+}
+
+TEST_F(Lifecycle, DestructionIsImmediateForFindsHandlesAndHandlers) {
+  auto& o = world.createObject("victim");
+  o.setTag("Player");
+  auto& child = world.createObject("kid", &o);
+  auto& r = o.addComponent<Recorder>();
+  r.Label = "v";
+  child.addComponent<Recorder>().Label = "kid";
+  td::Handle<td::Object> h(&o);
+  td::Handle<Recorder> hr(&r);
+  td::Handle<td::Object> hk(&child);
+  world.frame(0.02);
+  journal().clear();
+
+  world.destroy(&o);
+  EXPECT_FALSE(h);
+  EXPECT_FALSE(hr);
+  EXPECT_FALSE(hk);
+  EXPECT_EQ(world.find("victim"), nullptr);
+  EXPECT_EQ(world.findWithTag("Player"), nullptr);
+  EXPECT_EQ(world.findObjectOfType<Recorder>(), nullptr);
+  EXPECT_EQ(journal(), (Journal{"v:disabled", "kid:disabled", "v:destroyed", "kid:destroyed"}));
+  world.destroy(h.raw());  // a second destroy of the same object does nothing
+  world.frame(0.02);
+  EXPECT_EQ(journal().size(), 4u);
+}
+
+TEST_F(Lifecycle, DestroyingInsideFrameHandlersIsSafe) {
+  // A killer destroys the object after it in the list, itself and its own object in turn.
+  auto& victim = world.createObject("victim");
+  auto& vr = victim.addComponent<Recorder>();
+  auto& self = world.createObject("self");
+  auto& k = self.addComponent<Killer>();
+  auto& selfRec = self.addComponent<Recorder>();
+  k.target = &victim;
+  world.frame(0.02);
+  EXPECT_EQ(vr.Frames, 1);  // ran before the killer in this frame
+  EXPECT_EQ(world.find("victim"), nullptr);
+  k.target = &self;
+  world.frame(0.02);  // the killer destroys its own object; the recorder after it must not run
+  EXPECT_EQ(world.find("self"), nullptr);
+  (void)selfRec;
+  world.frame(0.02);
+}
+
+TEST_F(Lifecycle, AppQuitRunsOnceForEveryCreatedComponent) {
+  auto& a = world.createObject("a");
+  a.addComponent<Recorder>().Label = "a";
+  auto& b = world.createObject("b");
+  b.setActive(false);
+  b.addComponent<Recorder>().Label = "b";  // never created: no quit handler
+  journal().clear();
+  world.quit();
+  world.quit();
+  EXPECT_EQ(journal(), (Journal{"a:quit"}));
+  EXPECT_TRUE(world.quitRequested());
+}
+
+TEST_F(Lifecycle, HandlersWithoutBodiesAreDroppedFromTheFrameLists) {
+  // The quiet component has no handlers; a frame with it must still work and run the recorder.
+  auto& o = world.createObject("o");
+  o.addComponent<coretest::Quiet>();
+  auto& r = o.addComponent<Recorder>();
+  for (int i = 0; i < 3; ++i) world.frame(0.02);
+  EXPECT_EQ(r.Frames, 3);
+}
+
+TEST_F(Lifecycle, ReparentingKeepsTheWorldPoseAndFollowsTheParentsActivity) {
+  auto& p = world.createObject("p");
+  p.transform().setPosition({10, 0, 0});
+  p.transform().setAngleZ(90);
+  auto& c = world.createObject("c");
+  c.transform().setPosition({10, 1, 0});
+  c.setParent(&p);
+  EXPECT_NEAR(c.transform().position().x, 10, 1e-5);
+  EXPECT_NEAR(c.transform().position().y, 1, 1e-5);
+  EXPECT_NEAR(c.transform().localPosition().x, 1, 1e-5);  // the parent is turned by 90 degrees
+  p.setActive(false);
+  EXPECT_FALSE(c.activeInHierarchy());
+  EXPECT_EQ(c.path(), "p/c");
+}
