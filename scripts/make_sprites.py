@@ -408,21 +408,19 @@ def box():
 
 def cactus_body():
     sw = 2.5
-    col, arm = 24.0, 14.0
-    paths = [("M30,125 V22", col), ("M30,86 H14 V58", arm), ("M30,70 H46 V42", arm)]
+    col, arm = 20.0, 10.0
+    paths = [("M30,127 V20", col), ("M30,88 H8 V60", arm), ("M30,72 H52 V44", arm)]
     b = []
     for d, w in paths:
         b.append(path(d, fill="none", **ol(w + 2 * sw)))
     for d, w in paths:
         b.append(path(d, fill="none", **ol(w, CACTUS)))
     light = lighter(CACTUS, 0.35)
-    for d in ("M25,28 V118", "M35,30 V118", "M11,62 V80", "M49,46 V64"):
+    for d in ("M26,26 V120", "M34,28 V120", "M6,64 V82", "M54,48 V66"):
         b.append(path(d, fill="none", **ol(1.8, light)))
-    for x, y, s in [(18, 40, -1), (42, 52, 1), (18, 100, -1), (42, 108, 1), (8.5, 70, -1),
-                    (51.5, 54, 1), (30, 14, 0)]:
-        if s == 0:
-            continue
-        b.append(path(f"M{x},{y} l{4 * s},-2 M{x},{y + 5} l{4 * s},2", fill="none", **ol(1.3)))
+    for x, y, s in [(18, 36, -1), (42, 30, 1), (18, 110, -1), (42, 100, 1), (42, 118, 1),
+                    (1.5, 70, -1), (58.5, 54, 1)]:
+        b.append(path(f"M{x},{y} l{3 * s},-2 M{x},{y + 5} l{3 * s},2", fill="none", **ol(1.2)))
     for a in range(5):
         ang = math.radians(a * 72 - 90)
         b.append(circle(30 + 4.2 * math.cos(ang), 9 + 4.2 * math.sin(ang), 3.2, fill="#FF6FAE",
@@ -436,22 +434,21 @@ def cactus():
            section="world")
     sw = 2.5
     light = lighter(CACTUS, 0.35)
-    b = tube("M15,37 V14", 24, CACTUS, sw) + [path("M10,16 V34 M20,16 V34", fill="none",
-                                                   **ol(1.8, light))]
-    b.append(path("M1.5,36 L8,33 L13,37.5 L19,33 L24,37 L28.5,34", fill="none", **ol(2.0)))
+    b = [path("M5,34 V16 A10,10 0 0 1 25,16 V34 L21,37.5 L17,33 L13,37.5 L9,33 Z", fill=CACTUS,
+              **ol(sw)),
+         path("M11,17 V31 M19,17 V31", fill="none", **ol(1.8, light))]
     for a in range(5):
         ang = math.radians(a * 72 - 90)
-        b.append(circle(15 + 3.6 * math.cos(ang), 6 + 3.6 * math.sin(ang), 2.8, fill="#FF6FAE",
+        b.append(circle(15 + 3.6 * math.cos(ang), 7 + 3.6 * math.sin(ang), 2.8, fill="#FF6FAE",
                         **ol(1.1)))
-    b.append(circle(15, 6, 1.9, fill=CREST, **ol(0.9)))
+    b.append(circle(15, 7, 1.9, fill=CREST, **ol(0.9)))
     sprite("cactus_piece_0", 30, 40, b, "cactus debris: top with flower", section="world")
-    b = tube("M27,28 H11 V9", 14, CACTUS, sw) + [path("M8,12 V25", fill="none",
+    b = tube("M24,28 H11 V9", 10, CACTUS, sw) + [path("M9,12 V25", fill="none",
                                                       **ol(1.6, light))]
     sprite("cactus_piece_1", 32, 36, b, "cactus debris: arm", section="world")
-    b = tube("M15,12 V38", 24, CACTUS, sw)
-    b.append(path("M10,10 V40 M20,10 V40", fill="none", **ol(1.8, light)))
-    b.append(path("M1.5,6 L7,9 L12,5 L18,9 L24,5 L28.5,8", fill="none", **ol(2.0)))
-    b.append(path("M1.5,44 L7,41 L12,45 L18,41 L24,45 L28.5,42", fill="none", **ol(2.0)))
+    b = [path("M5,8 L9,4.5 L13,9 L17,4.5 L21,9 L25,5.5 V42 L21,45.5 L17,41 L13,45.5 L9,41 L5,44 Z",
+              fill=CACTUS, **ol(sw)),
+         path("M11,11 V39 M19,11 V39", fill="none", **ol(1.8, light))]
     sprite("cactus_piece_2", 30, 50, b, "cactus debris: trunk segment", section="world")
 
 
