@@ -1,0 +1,6 @@
+#include "game/register_game_types.h"
+
+#include "platform/core/reflection.h"
+
+// One line per behaviour class, grouped by subsystem.
+void registerGameTypes(td::TypeRegistry& types) { (void)types; }
