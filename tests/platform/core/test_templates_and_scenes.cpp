@@ -107,6 +107,19 @@ TEST_F(Scenes, TemplateCopiesPointAtTheirOwnParts) {
   EXPECT_EQ(world->findObjectsOfType<Recorder>().size(), 3u * 2 + 1);
 }
 
+TEST_F(Scenes, ASceneEntryChangesTheComponentsOfItsTemplateCopy) {
+  world->loadSceneFromJson(nlohmann::json::parse(R"({"objects":[
+      {"name":"Blue","template":"doll","components":[{"type":"Recorder","Label":"blue"},{"type":"Quiet","Speed":3}]}]})"),
+                           "T", 5);
+  td::Object* blue = world->find("Blue");
+  ASSERT_NE(blue, nullptr);
+  EXPECT_EQ(blue->getComponents<Recorder>().size(), 1u);  // changed, not added
+  EXPECT_EQ(blue->getComponent<Recorder>()->Label, "blue");
+  EXPECT_EQ(blue->getComponent<Recorder>()->Other.get(), blue->findChild("Arm"));  // the rest kept
+  EXPECT_EQ(blue->getComponent<coretest::Quiet>()->Speed, 3);                      // a new one added
+  EXPECT_EQ(world->loadTemplate("doll").root().getComponent<Recorder>()->Label, "doll");
+}
+
 TEST_F(Scenes, AnEmptyBuildIndexIsAClearError) {
   world->loadScene(2);
   EXPECT_TRUE(world->failed());
