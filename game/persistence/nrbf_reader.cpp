@@ -27,7 +27,8 @@ struct MemberMeta {
   std::string_view name;
   Slot slot;
   std::size_t nameOffset;
-  std::size_t typeOffset;
+  std::size_t typeOffset;  // binary type byte
+  std::size_t infoOffset;  // primitive type byte, when there is one
 };
 
 // A class description (class records carry one; ClassWithId reuses an earlier one).
@@ -631,7 +632,7 @@ class Decoder {
     meta.typed = typed;
     for (std::uint32_t i = 0; i < meta.count; ++i) {
       std::size_t nat = pos_;
-      members_.push_back({string("a member name"), Slot{kObject, 0}, nat, 0});
+      members_.push_back({string("a member name"), Slot{kObject, 0}, nat, 0, 0});
     }
     if (typed) {
       for (std::uint32_t i = 0; i < meta.count; ++i) {
@@ -640,6 +641,7 @@ class Decoder {
       }
       for (std::uint32_t i = 0; i < meta.count; ++i) {
         MemberMeta& m = members_[meta.first + i];
+        m.infoOffset = pos_;
         m.slot = additionalInfo(m.slot.binaryType);
       }
     }
@@ -681,7 +683,7 @@ class Decoder {
       rootMap_[i] = static_cast<int>(j);
       const Slot want = slotOf(spec.members[j].kind);
       if (meta.typed && (m.slot.binaryType != want.binaryType || m.slot.primitive != want.primitive)) {
-        fail(m.typeOffset, "expected member " + quoted(m.name) + " of " + std::string(spec.className) + " to be " +
+        fail(m.slot.binaryType != want.binaryType ? m.typeOffset : m.infoOffset, "expected member " + quoted(m.name) + " of " + std::string(spec.className) + " to be " +
                                kindName(spec.members[j].kind) + ", found " + slotName(m.slot));
       }
     }
