@@ -1,0 +1,73 @@
+#include "platform/storage/file_io.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/storage/storage_error.h"
+#include "temp_dir.h"
+
+namespace {
+
+std::span<const std::byte> bytesOf(const std::string& s) { return std::as_bytes(std::span(s.data(), s.size())); }
+
+using FileIo = TempDirTest;
+
+TEST_F(FileIo, ReadsWholeFilesAndTellsAMissingOneFromAFailure) {
+  std::vector<std::byte> out;
+  EXPECT_FALSE(td::readFile(dir_ / "missing", out, 100));
+  EXPECT_FALSE(td::readFile(dir_ / "no" / "folder", out, 100));
+
+  write(dir_ / "f", "hello");
+  ASSERT_TRUE(td::readFile(dir_ / "f", out, 100));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()), out.size()), "hello");
+  EXPECT_THROW(td::readFile(dir_ / "f", out, 4), td::StorageError);
+  EXPECT_THROW(td::readFile(dir_, out, 100), td::StorageError);
+  write(dir_ / "empty", "");
+  EXPECT_TRUE(td::readFile(dir_ / "empty", out, 100));
+  EXPECT_TRUE(out.empty());
+}
+
+TEST_F(FileIo, AnAtomicWriteReplacesTheFileAndLeavesNothingBeside) {
+  write(dir_ / "f", "old contents");
+  td::writeFileAtomically(dir_ / "f", bytesOf("new"));
+  EXPECT_EQ(read(dir_ / "f"), "new");
+  td::writeFileAtomically(dir_ / "f", bytesOf("flushed"), td::Durability::kPowerLoss);
+  EXPECT_EQ(read(dir_ / "f"), "flushed");
+  EXPECT_FALSE(std::filesystem::exists(td::temporaryPathFor(dir_ / "f")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+
+  try {
+    td::writeFileAtomically(dir_ / "no" / "f", bytesOf("x"));
+    FAIL() << "wrote into a missing folder";
+  } catch (const td::StorageError& e) {
+    EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
+  }
+}
+
+TEST_F(FileIo, KeepingAsideNeverReplacesAnEarlierCopy) {
+  write(dir_ / "f.corrupt-1", "one");
+  write(dir_ / "f.corrupt-3", "three");
+  write(dir_ / "f", "two");
+  EXPECT_EQ(td::keepAside(dir_ / "f"), dir_ / "f.corrupt-2");
+  write(dir_ / "f", "four");
+  EXPECT_EQ(td::keepAside(dir_ / "f"), dir_ / "f.corrupt-4");
+  EXPECT_EQ(read(dir_ / "f.corrupt-1"), "one");
+  EXPECT_EQ(read(dir_ / "f.corrupt-2"), "two");
+  EXPECT_EQ(read(dir_ / "f.corrupt-3"), "three");
+  EXPECT_EQ(read(dir_ / "f.corrupt-4"), "four");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "f"));
+  EXPECT_THROW(td::keepAside(dir_ / "f"), td::StorageError);
+}
+
+TEST_F(FileIo, CreatesFoldersAndTellsFilesFromFolders) {
+  td::createDirectories(dir_ / "a" / "b");
+  EXPECT_TRUE(td::directoryExists(dir_ / "a" / "b"));
+  EXPECT_FALSE(td::fileExists(dir_ / "a" / "b"));
+  write(dir_ / "a" / "file", "x");
+  EXPECT_TRUE(td::fileExists(dir_ / "a" / "file"));
+  EXPECT_FALSE(td::directoryExists(dir_ / "a" / "file"));
+  EXPECT_THROW(td::createDirectories(dir_ / "a" / "file" / "c"), td::StorageError);
+}
+
+}  // namespace
