@@ -1,6 +1,10 @@
 #include "game/register_game_types.h"
 
+#include "game/persistence/behaviours/persistance_manager.h"
 #include "platform/core/reflection.h"
 
 // One line per behaviour class, grouped by subsystem.
-void registerGameTypes(td::TypeRegistry& types) { (void)types; }
+void registerGameTypes(td::TypeRegistry& types) {
+  // Persistence
+  types.add<PersistanceManager>();
+}

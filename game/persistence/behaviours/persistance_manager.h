@@ -1,0 +1,47 @@
+// PersistanceManager: the one object that lives for the whole run. Holds the game-state record in
+// memory, saves it every second of game time and at quit, plays the two interface sounds and carries
+// two flags from one scene to the next.
+#pragma once
+
+#include "game/persistence/car_index_data.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/component.h"
+#include "platform/core/reflection.h"
+
+class PersistanceManager : public td::Behaviour {
+  TD_COMPONENT(PersistanceManager)
+ public:
+  /// The live instance, or nullptr before the first one is created (and after it is gone).
+  static PersistanceManager* Instance() { return instance_.get(); }
+
+  CarIndexData carData;
+  /// The main menu is being entered from the store.
+  bool FromShop = false;
+  /// The current level was restarted: coin sources release no coins until the next level.
+  bool MakeCoinsZero = false;
+  td::AudioClipRef _punch;
+  td::AudioClipRef _click;
+
+  /// The click sound: ordinary button presses.
+  void NormalClick();
+  /// The punch sound: purchases, level moves and revives.
+  void BuyButtons();
+
+  void onCreated() override;
+  void onStarted() override;
+  void onAppQuit() override;
+  void onDestroyed() override;
+  /// A world that is torn down frees its objects without destroying them first.
+  ~PersistanceManager() override;
+  PersistanceManager() = default;
+  PersistanceManager(const PersistanceManager&) = default;
+
+  static constexpr const char* kFileName = "cardata";
+
+ private:
+  td::Routine SavingInGaps();
+  void playThroughSource(const td::AudioClipRef& clip);
+  void release();
+
+  static inline td::Handle<PersistanceManager> instance_;
+};
