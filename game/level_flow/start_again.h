@@ -1,0 +1,14 @@
+// StartAgain: a button behaviour that starts the game over from the first level.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/reflection.h"
+
+class StartAgain : public td::Behaviour {
+  TD_COMPONENT(StartAgain)
+ public:
+  static constexpr const char* kFirstLevel = "Level 1";
+
+  /// Punch, then loads the scene named "Level 1".
+  void StartAgainFromLevOne();
+};
