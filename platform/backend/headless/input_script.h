@@ -1,0 +1,56 @@
+// Timed input for headless runs: a text file of events, each fed to td::Input before its frame runs.
+//
+//   # comment
+//   at 10 pointer down 960 540     positions in screen pixels, origin at the top left
+//   at 12 pointer move 980 540
+//   at 30 pointer up
+//   at 40 key 27
+//   at 50 touch began 1 100 200    touch began|moved|ended ID X Y
+//
+// Frames count from 1, the first frame of the run. Events of one frame keep their order in the file.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/input/input.h"
+
+namespace td {
+
+/// A bad script: "<file>:<line>: <what>".
+class InputScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ScriptedEvent {
+  enum class Kind { PointerDown, PointerMove, PointerUp, Key, Touch };
+  long long frame = 1;
+  Kind kind = Kind::PointerDown;
+  Vec2 position;  // top-left origin
+  int key = 0;
+  int touchId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  int line = 0;  // where it came from in the file
+};
+
+class InputScript {
+ public:
+  /// Parses script text; `fileName` is used in messages. Throws InputScriptError.
+  static InputScript parse(std::string_view text, const std::string& fileName);
+  /// Reads and parses a file. Throws InputScriptError (also when the file cannot be read).
+  static InputScript load(const std::filesystem::path& file);
+
+  const std::vector<ScriptedEvent>& events() const { return events_; }
+  /// Feeds the events of `frame` to `input`, in file order.
+  void feed(long long frame, Input& input) const;
+
+ private:
+  std::vector<ScriptedEvent> events_;  // sorted by frame, stable
+};
+
+}  // namespace td

@@ -1,0 +1,85 @@
+#include "platform/backend/headless/trace_writer.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/core/world.h"
+
+namespace td {
+
+namespace {
+template <class F>
+void appendFloat(std::string& out, F v) {
+  if (!std::isfinite(v)) {
+    out += "null";  // JSON has no infinities
+    return;
+  }
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, end);
+}
+}  // namespace
+
+void TraceWriter::appendNumber(std::string& out, double v) { appendFloat(out, v); }
+void TraceWriter::appendNumber(std::string& out, float v) { appendFloat(out, v); }
+
+void TraceWriter::appendString(std::string& out, const std::string& s) {
+  out += '"';
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          static const char* hex = "0123456789abcdef";
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string TraceWriter::line(World& world) const {
+  std::string out = "{\"frame\":" + std::to_string(world.time().frameCount) + ",\"time\":";
+  appendNumber(out, world.time().time);
+  out += ",\"scene\":" + std::to_string(world.activeSceneIndex()) + ",\"objects\":[";
+  bool first = true;
+  if (!names_.empty()) {
+    world.forEachObject([&](Object& o) {
+      if (!names_.count(o.name())) return;
+      if (!first) out += ',';
+      first = false;
+      out += "{\"name\":";
+      appendString(out, o.name());
+      out += ",\"path\":";
+      appendString(out, o.path());
+      out += o.activeInHierarchy() ? ",\"active\":true" : ",\"active\":false";
+      out += ",\"layer\":" + std::to_string(o.layer()) + ",\"pos\":[";
+      const Vec3 p = o.transform().position();
+      appendNumber(out, p.x);
+      out += ',';
+      appendNumber(out, p.y);
+      out += ',';
+      appendNumber(out, p.z);
+      out += "]}";
+    });
+  }
+  out += "],\"log\":[";
+  first = true;
+  for (const std::string& l : world.log().takeNew()) {
+    if (!first) out += ',';
+    first = false;
+    appendString(out, l);
+  }
+  out += "]}";
+  return out;
+}
+
+}  // namespace td

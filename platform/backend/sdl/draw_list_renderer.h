@@ -1,0 +1,69 @@
+// Draws a td::DrawList with an SDL renderer: the game's reference screen letterboxed into the output,
+// sprites and rectangles as (rotated) quads, lines as quads with a colour gradient, text with the real
+// font. Everything goes through SDL_RenderGeometry, so tints, gradients and rotation cost the same.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/backend/sdl/image_cache.h"
+#include "platform/backend/sdl/letterbox.h"
+#include "platform/backend/sdl/text_cache.h"
+#include "platform/render/draw_list.h"
+
+namespace td {
+
+class DrawListRenderer {
+ public:
+  using LogSink = std::function<void(std::string_view)>;
+
+  /// `fontFile` must open (SdlError otherwise).
+  DrawListRenderer(SDL_Renderer* renderer, std::string contentDir, const std::string& fontFile, LogSink log);
+
+  /// Draws `list` into the whole output: black bars, the letterboxed view clipped to itself.
+  void draw(const DrawList& list);
+  /// The letterbox of the last draw (input maps window pixels back through it).
+  const Letterbox& letterbox() const { return box_; }
+  /// A measure with the font that draws, for layout; it may outlive the renderer.
+  std::unique_ptr<TextMetrics> makeTextMetrics() const { return std::make_unique<FontTextMetrics>(fonts_); }
+  FontSet& fonts() { return *fonts_; }
+  ImageCache& images() { return images_; }
+  TextCache& texts() { return texts_; }
+
+  // Single primitives in output pixels, also used by the debug overlay.
+  void fillQuad(const SDL_FPoint (&corners)[4], SDL_Color color);
+  void line(Vec2 a, Vec2 b, float width, SDL_Color ca, SDL_Color cb);
+  void text(const std::string& s, Vec2 topLeft, float pixels, SDL_Color color);
+
+ private:
+  void sprite(const DrawCommand& c);
+  void rect(const DrawCommand& c);
+  void quadCorners(Vec2 center, Vec2 size, float angleDeg, SDL_FPoint (&out)[4]) const;
+  /// Triangles over the part of the quad that a radial fill shows; uv maps the quad's 0..1 corners.
+  void radialFan(const SDL_FPoint (&q)[4], float fraction, bool clockwise, SDL_Color color, SDL_Texture* tex,
+                 float ua, float ub, float va, float vb);
+
+  SDL_Renderer* renderer_;
+  std::shared_ptr<FontSet> fonts_;
+  ImageCache images_;
+  TextCache texts_;
+  Letterbox box_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<std::pair<float, float>> uCells_, vCells_;
+  std::vector<Vec2> outline_;
+};
+
+/// 0..1 colour channels to bytes, clamped.
+SDL_Color toSdlColor(Color c);
+
+/// The outline of a radial fill in a unit square (y down): its centre first, then the boundary points
+/// from 12 o'clock sweeping `fraction` of a turn. Empty when nothing shows.
+void radialOutline(float fraction, bool clockwise, std::vector<Vec2>& out);
+
+}  // namespace td

@@ -1,0 +1,118 @@
+#include "platform/backend/sdl/sdl_game.h"
+
+#include <memory>
+
+#include "platform/audio/audio_service.h"
+#include "platform/audio/openal_audio_device.h"
+#include "platform/backend/sdl/debug_overlay.h"
+#include "platform/backend/sdl/draw_list_renderer.h"
+#include "platform/backend/sdl/sdl_error.h"
+#include "platform/backend/sdl/sdl_input.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+
+namespace td {
+
+namespace {
+
+double seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+void openAudio(World& world) {
+  std::string why;
+  auto device = OpenAlAudioDevice::open(why, [&world](std::string_view l) { world.log().write(l); });
+  if (device) {
+    world.service<AudioService>().setDevice(std::move(device));
+  } else {
+    world.log().write("Audio: " + why + "; the game goes on without sound");
+    world.service<AudioService>().setDevice(std::make_unique<HeadlessAudioDevice>(false));
+  }
+}
+
+}  // namespace
+
+SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const DrawListSource& drawList,
+                           const TextMetricsSink& metrics) {
+  SdlGameResult result;
+  auto log = [&world](std::string_view l) { world.log().write(l); };
+  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<DrawListRenderer> renderer;
+  try {
+    window = std::make_unique<SdlWindow>(options.window, log);
+    renderer = std::make_unique<DrawListRenderer>(window->renderer(), options.contentDir, options.fontFile, log);
+  } catch (const SdlError& e) {
+    result.ok = false;
+    result.error = e.what();
+    return result;
+  }
+  if (options.audio) openAudio(world);
+  if (metrics) metrics(world, renderer->makeTextMetrics());
+
+  Input& input = world.service<Input>();
+  SdlInput events;
+  DebugOverlay overlay;
+  DrawList empty;
+  const double frameBudget = 1.0 / 60.0;  // without vsync, do not spin faster than a display would
+
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (!world.quitRequested()) {
+    const Vec2 win = window->windowSize(), out = window->outputSize();
+    const Vec2 ratio{win.x > 0 ? out.x / win.x : 1, win.y > 0 ? out.y / win.y : 1};
+    events.setMapping(win, ratio, Letterbox::fit(out, input.screenSize()));
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) world.quit();
+      else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) overlay.toggle();
+      else events.feed(e, input);
+    }
+    if (world.quitRequested()) break;
+
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double dt = options.fixedDt ? *options.fixedDt : seconds(start - last);
+    last = start;
+    try {
+      world.frame(dt);
+    } catch (const std::exception& ex) {
+      world.fail(ex.what());
+    }
+    const Uint64 gameEnd = SDL_GetPerformanceCounter();
+    ++result.frames;
+    if (world.failed()) {
+      result.ok = false;
+      result.error = "frame " + std::to_string(world.time().frameCount) + ": " + world.failure();
+      break;
+    }
+
+    const DrawList* list = drawList ? drawList(world) : nullptr;
+    if (!list) {
+      empty.screen = input.screenSize();
+      list = &empty;
+    }
+    renderer->draw(*list);
+    overlay.draw(*renderer, world);
+    const Uint64 drawEnd = SDL_GetPerformanceCounter();
+
+    const bool isLastFrame = options.frames >= 0 && result.frames >= options.frames;
+    if (isLastFrame && !options.screenshot.empty()) {
+      std::string why;
+      if (!window->saveScreenshot(options.screenshot, why)) {
+        result.ok = false;
+        result.error = "--screenshot " + options.screenshot + ": " + why;
+      }
+    }
+    SDL_RenderPresent(window->renderer());
+    overlay.record(seconds(SDL_GetPerformanceCounter() - start), seconds(gameEnd - start), -1,
+                   seconds(drawEnd - gameEnd));
+    if (isLastFrame) {
+      world.quit();
+      break;
+    }
+    if (!window->vsync() && !options.fixedDt) {
+      const double spent = seconds(SDL_GetPerformanceCounter() - start);
+      if (spent < frameBudget) SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
+    }
+  }
+  return result;
+}
+
+}  // namespace td

@@ -1,0 +1,46 @@
+// The desktop frame loop: window events into the game, one world frame per displayed frame, the frame's
+// draw list onto the window, the F3 overlay, and quitting through the world when the window closes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/backend/sdl/sdl_window.h"
+#include "platform/render/draw_list.h"
+
+namespace td {
+
+class World;
+
+struct SdlGameOptions {
+  WindowOptions window;
+  std::string contentDir;
+  std::string fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  long long frames = -1;           // stop after this many frames; -1 runs until the window closes
+  std::optional<double> fixedDt;   // every frame this long instead of the clock's time
+  std::string screenshot;          // PNG written after the last frame (needs `frames`)
+  bool audio = true;               // open the audio output
+};
+
+/// What the game drew this frame; nullptr draws the empty view.
+using DrawListSource = std::function<const DrawList*(World&)>;
+/// Called once the renderer's font exists, to hand its text measures to layout.
+using TextMetricsSink = std::function<void(World&, std::unique_ptr<TextMetrics>)>;
+
+struct SdlGameResult {
+  bool ok = true;
+  std::string error;  // one line
+  long long frames = 0;
+};
+
+class SdlGame {
+ public:
+  /// Runs the world until it quits (window closed or the game's quit). Never throws: a window that cannot
+  /// open or a content error comes back in the result.
+  static SdlGameResult run(World& world, const SdlGameOptions& options, const DrawListSource& drawList,
+                           const TextMetricsSink& metrics = {});
+};
+
+}  // namespace td

@@ -1,0 +1,80 @@
+// Text with the real font (SDL_ttf): fonts by pixel size, rendered runs as white textures (tinted when
+// drawn) kept while they are in use, and a td::TextMetrics that measures with the same font.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/render/draw_list.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace td {
+
+class FontSet {
+ public:
+  static constexpr int kMinSize = 1;
+  static constexpr int kMaxSize = 512;
+
+  /// Checks that the font file opens; throws SdlError naming the file.
+  explicit FontSet(std::string file);
+  ~FontSet();
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+
+  /// The font at `pixels` (em size), clamped to kMinSize..kMaxSize.
+  TTF_Font* at(float pixels);
+  const std::string& file() const { return file_; }
+  /// Width in pixels of the widest line of `text` at `pixels`.
+  float width(const std::string& text, float pixels);
+
+ private:
+  std::string file_;
+  std::map<int, TTF_Font*> fonts_;
+};
+
+/// Layout measures with the font that draws; it keeps the fonts open for as long as layout holds it.
+class FontTextMetrics final : public TextMetrics {
+ public:
+  explicit FontTextMetrics(std::shared_ptr<FontSet> fonts) : fonts_(std::move(fonts)) {}
+  float width(const std::string& text, float sizePx) const override { return fonts_->width(text, sizePx); }
+
+ private:
+  std::shared_ptr<FontSet> fonts_;
+};
+
+class TextCache {
+ public:
+  struct Run {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
+  TextCache(SDL_Renderer* renderer, FontSet& fonts) : renderer_(renderer), fonts_(fonts) {}
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  /// The run of `text` at `pixels` (output pixels); an empty run for empty text or a render failure.
+  Run run(const std::string& text, float pixels);
+  /// Ends a frame: frees runs not drawn for `maxIdleFrames` frames.
+  void endFrame(int maxIdleFrames = 60);
+  size_t runCount() const { return runs_.size(); }
+
+ private:
+  struct Entry {
+    Run run;
+    long long lastUsed = 0;
+  };
+  SDL_Renderer* renderer_;
+  FontSet& fonts_;
+  std::map<std::pair<std::string, int>, Entry> runs_;
+  long long frame_ = 0;
+};
+
+}  // namespace td

@@ -1,0 +1,183 @@
+// The window's geometry without a display: the letterbox, window positions back to the game's screen,
+// SDL events into td::Input, and the outline of radial fills.
+#include <gtest/gtest.h>
+
+#include "platform/backend/sdl/draw_list_renderer.h"
+#include "platform/backend/sdl/letterbox.h"
+#include "platform/backend/sdl/sdl_input.h"
+#include "platform/core/world.h"
+
+namespace {
+
+TEST(Letterbox, FitsTheReferenceScreenCentredWithBarsOnTheLongSides) {
+  struct Case {
+    td::Vec2 output;
+    float scale;
+    td::Vec2 offset;
+  } cases[] = {
+      {{1920, 1080}, 1, {0, 0}},
+      {{1280, 720}, 2.0f / 3, {0, 0}},
+      {{1280, 1024}, 2.0f / 3, {0, 152}},   // taller: bars above and below
+      {{2560, 1080}, 1, {320, 0}},          // wider: bars left and right
+      {{3840, 2160}, 2, {0, 0}},
+      {{1081, 1080}, 1081.0f / 1920, {0, 235}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.output.x << "x" << c.output.y);
+    const td::Letterbox l = td::Letterbox::fit(c.output, {1920, 1080});
+    EXPECT_FLOAT_EQ(l.scale, c.scale);
+    EXPECT_FLOAT_EQ(l.offset.x, c.offset.x);
+    EXPECT_FLOAT_EQ(l.offset.y, c.offset.y);
+    EXPECT_LE(l.size.x, c.output.x + 0.01f);
+    EXPECT_LE(l.size.y, c.output.y + 0.01f);
+    // Corners of the game's screen land on the view's corners, and back.
+    const td::Vec2 br = l.toOutput({1920, 1080});
+    EXPECT_NEAR(br.x, l.offset.x + l.size.x, 0.01f);
+    EXPECT_NEAR(br.y, l.offset.y + l.size.y, 0.01f);
+    const td::Vec2 back = l.toReference(l.toOutput({123, 456}));
+    EXPECT_NEAR(back.x, 123, 0.01f);
+    EXPECT_NEAR(back.y, 456, 0.01f);
+  }
+  // A minimised window has no size; nothing divides by it.
+  EXPECT_FLOAT_EQ(td::Letterbox::fit({0, 0}, {1920, 1080}).scale, 1);
+}
+
+class SdlInputTest : public ::testing::Test {
+ protected:
+  SdlInputTest() : input_(world_.service<td::Input>()) {
+    input_.setScreenSize({1920, 1080});
+    // A 1280 x 1024 window on a screen of twice the density: 2560 x 2048 output pixels.
+    const td::Vec2 out{2560, 2048};
+    map_.setMapping({1280, 1024}, {2, 2}, td::Letterbox::fit(out, {1920, 1080}));
+  }
+  void send(const SDL_Event& e) { map_.feed(e, input_); }
+  void frame() { world_.frame(1.0 / 60); }
+  static SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x, e.motion.y = y, e.motion.which = which;
+    } else {
+      e.button.x = x, e.button.y = y, e.button.which = which, e.button.button = SDL_BUTTON_LEFT;
+    }
+    return e;
+  }
+  static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x, e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event key(SDL_Keycode k, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat;
+    return e;
+  }
+  td::World world_;
+  td::Input& input_;
+  td::SdlInput map_;
+};
+
+TEST_F(SdlInputTest, MouseMapsThroughDensityAndLetterbox) {
+  // The view is 2560 x 1440 output pixels from y = 304, i.e. window points 152..872 in y.
+  send(mouse(SDL_MOUSEBUTTONDOWN, 640, 512));
+  frame();
+  EXPECT_TRUE(input_.pointerPressedThisFrame());
+  EXPECT_NEAR(input_.pointerPosition().x, 960, 0.01);
+  EXPECT_NEAR(input_.pointerPosition().y, 540, 0.01);  // the centre stays the centre
+  send(mouse(SDL_MOUSEMOTION, 0, 152));
+  frame();
+  EXPECT_NEAR(input_.pointerPosition().x, 0, 0.01);
+  EXPECT_NEAR(input_.pointerPosition().y, 1080, 0.01);  // top of the view: the game's top (y up)
+  send(mouse(SDL_MOUSEBUTTONUP, 1280, 872));
+  frame();
+  EXPECT_TRUE(input_.pointerReleasedThisFrame());
+  EXPECT_NEAR(input_.pointerPosition().x, 1920, 0.01);
+  EXPECT_NEAR(input_.pointerPosition().y, 0, 0.01);
+}
+
+TEST_F(SdlInputTest, MouseCopiesOfTouchesAndOtherButtonsAreIgnored) {
+  send(mouse(SDL_MOUSEBUTTONDOWN, 10, 500, SDL_TOUCH_MOUSEID));
+  SDL_Event right = mouse(SDL_MOUSEBUTTONDOWN, 10, 500);
+  right.button.button = SDL_BUTTON_RIGHT;
+  send(right);
+  frame();
+  EXPECT_FALSE(input_.pointerHeld());
+}
+
+TEST_F(SdlInputTest, FingersBecomeTouchesWithSmallIds) {
+  send(finger(SDL_FINGERDOWN, 987654321, 0.5f, 0.5f));
+  send(finger(SDL_FINGERDOWN, 42, 0.0f, 152.0f / 1024));
+  frame();
+  ASSERT_EQ(input_.touches().size(), 2u);
+  EXPECT_EQ(input_.touches()[0].id, 0);
+  EXPECT_EQ(input_.touches()[1].id, 1);
+  EXPECT_NEAR(input_.touches()[1].position.y, 1080, 0.05);
+  EXPECT_TRUE(input_.pointerHeld());
+  send(finger(SDL_FINGERUP, 987654321, 0.5f, 0.5f));
+  frame();
+  send(finger(SDL_FINGERDOWN, 555, 0.25f, 0.5f));  // takes the free id 0 again
+  frame();
+  ASSERT_EQ(input_.touches().size(), 2u);
+  EXPECT_EQ(input_.touches()[0].id, 1);
+  EXPECT_EQ(input_.touches()[1].id, 0);
+  EXPECT_EQ(input_.touches()[1].phase, td::TouchPhase::Began);
+  // A finger the window never saw go down is not invented.
+  send(finger(SDL_FINGERMOTION, 77, 0.1f, 0.1f));
+  frame();
+  EXPECT_EQ(input_.touches().size(), 2u);
+}
+
+TEST_F(SdlInputTest, EscapeAndTheBackKeyAreKey27AndRepeatsAreDropped) {
+  send(key(SDLK_ESCAPE));
+  frame();
+  EXPECT_TRUE(input_.keyDown(td::Input::kBack));
+  send(key(SDLK_AC_BACK));
+  frame();
+  EXPECT_TRUE(input_.keyDown(td::Input::kBack));
+  send(key(SDLK_ESCAPE, true));
+  send(key(SDLK_a));
+  frame();
+  EXPECT_FALSE(input_.keyDown(td::Input::kBack));
+  EXPECT_TRUE(input_.keyDown('a'));
+}
+
+TEST_F(SdlInputTest, LosingFocusLetsGoOfPointerAndFingers) {
+  send(mouse(SDL_MOUSEBUTTONDOWN, 640, 512));
+  send(finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
+  frame();
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  send(focus);
+  frame();
+  frame();
+  EXPECT_FALSE(input_.pointerHeld());
+  EXPECT_TRUE(input_.touches().empty());
+}
+
+TEST(RadialOutline, SweepsFromTwelveOClockThroughTheCornersItPasses) {
+  std::vector<td::Vec2> o;
+  td::radialOutline(0, true, o);
+  EXPECT_TRUE(o.empty());
+  td::radialOutline(0.25f, true, o);  // a quarter clockwise: top centre, top right, right centre
+  ASSERT_EQ(o.size(), 4u);
+  EXPECT_EQ(o[0], td::Vec2(0.5f, 0.5f));
+  EXPECT_EQ(o[1], td::Vec2(0.5f, 0));
+  EXPECT_NEAR(o[2].x, 1, 1e-5);
+  EXPECT_NEAR(o[2].y, 0, 1e-5);
+  EXPECT_NEAR(o[3].x, 1, 1e-5);
+  EXPECT_NEAR(o[3].y, 0.5f, 1e-5);
+  td::radialOutline(0.25f, false, o);  // counter-clockwise ends at the left centre
+  EXPECT_NEAR(o.back().x, 0, 1e-5);
+  EXPECT_NEAR(o.back().y, 0.5f, 1e-5);
+  td::radialOutline(1, true, o);  // all four corners and back to the top
+  ASSERT_EQ(o.size(), 7u);
+  EXPECT_NEAR(o.back().x, 0.5f, 1e-5);
+  EXPECT_NEAR(o.back().y, 0, 1e-5);
+}
+
+}  // namespace

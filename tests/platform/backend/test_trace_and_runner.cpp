@@ -1,0 +1,147 @@
+// The headless loop and its trace: which objects and log lines a frame line holds, exact number
+// printing, input arriving before its frame, and the stops (last frame, quit, a content error).
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/backend/headless/headless_runner.h"
+#include "platform/backend/headless/trace_writer.h"
+#include "platform/core/reflection.h"
+#include "platform/core/world.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Writes what it sees of the pointer into the log each frame, and acts on keys.
+class Probe : public td::Behaviour {
+  TD_COMPONENT(Probe)
+ public:
+  void onFrame() override {
+    td::Input& in = world().service<td::Input>();
+    if (in.pointerPressedThisFrame()) world().log().write("pressed at " + std::to_string(static_cast<int>(in.pointerPosition().x)));
+    if (in.keyDown('q')) world().quit();
+    if (in.keyDown('f')) world().fail("content/scenes/test.json: the probe gave up");
+    if (in.keyDown('t')) throw td::ContentError("content/templates/x.json: cannot open the file");
+    transform().translate({0.1f, 0, 0});
+  }
+  void onAppQuit() override { world().log().write("quit handler"); }
+};
+void Probe::reflect(td::Reflect<Probe>&) {}
+TD_DEFINE_COMPONENT(Probe)
+
+// A small level with a probe, run by the headless loop.
+class Game {
+ public:
+  Game() {
+    world_.types().add<Probe>();
+    world_.loadSceneFromJson(json::parse(R"({"objects": [
+        {"name": "Player", "position": [1, 2, 0], "layer": 9, "components": [{"type": "Probe"}],
+         "children": [{"name": "Torso", "position": [0, 0.5]}, {"name": "Hidden", "active": false}]},
+        {"name": "Torso", "position": [-3, 0]},
+        {"name": "Other"}]})"),
+                             "Level 1", 3);
+  }
+  td::HeadlessResult run(const std::string& script, long long frames, std::vector<std::string> trace = {}) {
+    td::HeadlessOptions o;
+    o.frames = frames;
+    o.dt = 0.25;
+    o.input = td::InputScript::parse(script, "input.txt");
+    o.trace = std::move(trace);
+    return td::HeadlessRunner::run(world_, o, out_);
+  }
+  std::vector<json> lines() const {
+    std::vector<json> v;
+    std::istringstream in(out_.str());
+    for (std::string l; std::getline(in, l);) v.push_back(json::parse(l));
+    return v;
+  }
+  td::World world_;
+  std::ostringstream out_;
+};
+
+TEST(HeadlessRunner, TraceLinesHoldTheListedObjectsInSceneOrderAndTheFramesLog) {
+  Game g;
+  const td::HeadlessResult r = g.run("at 2 pointer down 640 10\n", 3, {"Torso", "Hidden", "Player"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.framesRun, 3);
+  const auto v = g.lines();
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[0]["frame"], 1);
+  EXPECT_EQ(v[0]["time"], 0.25);
+  EXPECT_EQ(v[2]["time"], 0.75);
+  EXPECT_EQ(v[0]["scene"], 3);
+  const json& objects = v[0]["objects"];
+  ASSERT_EQ(objects.size(), 4u);
+  EXPECT_EQ(objects[0]["path"], "Player");
+  EXPECT_EQ(objects[0]["layer"], 9);
+  EXPECT_EQ(objects[1]["path"], "Player/Torso");
+  EXPECT_EQ(objects[1]["name"], "Torso");
+  EXPECT_EQ(objects[2]["path"], "Player/Hidden");
+  EXPECT_EQ(objects[2]["active"], false);
+  EXPECT_EQ(objects[3]["path"], "Torso");
+  EXPECT_EQ(objects[3]["active"], true);
+  EXPECT_EQ(objects[3]["pos"], json::parse("[-3, 0, 0]"));
+  EXPECT_TRUE(v[0]["log"].empty());
+  EXPECT_EQ(v[1]["log"], json::parse(R"(["pressed at 640"])"));
+  EXPECT_TRUE(v[2]["log"].empty());
+}
+
+TEST(HeadlessRunner, NumbersPrintInTheirShortestExactForm) {
+  Game g;
+  g.run("", 1, {"Player"});
+  // 1 + 0.1f: float positions print as floats, not as their widening to double.
+  EXPECT_NE(g.out_.str().find(R"("pos":[1.1,2,0])"), std::string::npos) << g.out_.str();
+  std::string s;
+  td::TraceWriter::appendNumber(s, 0.1f);
+  s += ' ';
+  td::TraceWriter::appendNumber(s, 1.0 / 3);
+  s += ' ';
+  td::TraceWriter::appendNumber(s, -0.0f);
+  s += ' ';
+  td::TraceWriter::appendNumber(s, std::numeric_limits<float>::quiet_NaN());
+  s += ' ';
+  td::TraceWriter::appendString(s, "a\"b\\c\nd\x01");
+  EXPECT_EQ(s, R"(0.1 0.3333333333333333 -0 null "a\"b\\c\nd\u0001")");
+}
+
+TEST(HeadlessRunner, NoTraceNamesNoOutput) {
+  Game g;
+  EXPECT_TRUE(g.run("", 5).ok);
+  EXPECT_EQ(g.out_.str(), "");
+}
+
+TEST(HeadlessRunner, TheGamesQuitEndsTheRunEarly) {
+  Game g;
+  const td::HeadlessResult r = g.run("at 4 key 113\n", 10, {"Other"});
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.framesRun, 4);
+  const auto v = g.lines();
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(v[3]["log"], json::parse(R"(["quit handler"])"));
+}
+
+TEST(HeadlessRunner, AContentErrorStopsTheRunWithOneLine) {
+  for (const char* script : {"at 3 key 102\n", "at 3 key 116\n"}) {
+    SCOPED_TRACE(script);
+    Game fresh;
+    const td::HeadlessResult r = fresh.run(script, 10, {"Other"});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.framesRun, 3);
+    EXPECT_EQ(r.error.rfind("frame 3: content/", 0), 0u) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    EXPECT_EQ(fresh.lines().size(), 3u);  // the failing frame's line is written too
+  }
+}
+
+TEST(HeadlessRunner, InputArrivesBeforeItsFrameAtAnyFrameTime) {
+  Game g;
+  const td::HeadlessResult r = g.run("at 1 pointer down 7 0\nat 2 pointer up\nat 5 pointer down 9 0\n", 6, {"Other"});
+  ASSERT_TRUE(r.ok);
+  const auto v = g.lines();
+  EXPECT_EQ(v[0]["log"], json::parse(R"(["pressed at 7"])"));
+  EXPECT_EQ(v[4]["log"], json::parse(R"(["pressed at 9"])"));
+}
+
+}  // namespace
+
