@@ -85,12 +85,12 @@ void BinarySerializer::WriteStream(std::span<const std::byte> stream, std::strin
   const std::string path = GetFilePath(filename);
   try {
     try {
-      td::writeFileAtomically(path, stream, durability);
+      td::writeFileAtomically(path, stream, durability, td::Spare::kReuse);
     } catch (const td::StorageError& e) {
       // The first save of a start creates the folder; looking for it on every save would cost a call.
       if (e.code() != std::errc::no_such_file_or_directory || td::directoryExists(GetDirectoryPath())) throw;
       td::createDirectories(GetDirectoryPath());
-      td::writeFileAtomically(path, stream, durability);
+      td::writeFileAtomically(path, stream, durability, td::Spare::kReuse);
     }
   } catch (const td::StorageError& e) {
     // The old file, if any, is untouched; the next save tries again.

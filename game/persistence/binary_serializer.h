@@ -46,7 +46,8 @@ class BinarySerializer {
   /// milliseconds on phone storage, too much for the save every second.
   static inline td::Durability durability = td::Durability::kProcessCrash;
 
-  /// Writes `record` to its file, replacing the old one in a single step. Failures are logged.
+  /// Writes `record` to its file, replacing the old one in a single step; "<file>.tmp" beside it
+  /// then holds the previous save. Failures are logged.
   template <class T>
   static void Save(const T& record, std::string_view filename);
   /// The record in the file, or a new one with its defaults when there is none or it cannot be read.

@@ -115,9 +115,10 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& path) {
 }
 
 void writeFileAtomically(const std::filesystem::path& path, std::span<const std::byte> bytes,
-                         Durability durability) {
+                         Durability durability, Spare spare) {
   const std::filesystem::path tmp = temporaryPathFor(path);
-  Descriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  // No O_TRUNC: emptying a file with data makes ext4 flush it on close, as a rename over one does.
+  Descriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
   if (fd.get() < 0) fail("cannot create", tmp, lastError());
   auto abandon = [&](const char* what) {
     std::error_code ec = lastError();
@@ -126,17 +127,34 @@ void writeFileAtomically(const std::filesystem::path& path, std::span<const std:
   };
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       abandon("cannot write");
     }
     done += static_cast<std::size_t>(n);
   }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) abandon("cannot write");
+  if (static_cast<std::size_t>(st.st_size) > bytes.size() && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
+    abandon("cannot write");
+  }
   if (durability == Durability::kPowerLoss && ::fsync(fd.get()) != 0) abandon("cannot flush");
   if (fd.close() != 0) abandon("cannot write");
-  // rename() replaces the old file in one step: a reader sees the old bytes or the new ones.
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+
+  // Either step replaces the name in one go: a reader sees the old bytes or the new ones.
+  bool swapped = false;
+#if defined(RENAME_EXCHANGE)
+  if (spare == Spare::kReuse) {
+    swapped = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
+    // ENOENT: the first write of the file; EINVAL, ENOSYS: no swap here. A plain rename does.
+    if (!swapped && errno != ENOENT && errno != EINVAL && errno != ENOSYS) {
+      std::error_code ec = lastError();
+      throw StorageError("cannot replace " + path.string() + ": " + ec.message(), ec);
+    }
+  }
+#endif
+  if (!swapped && ::rename(tmp.c_str(), path.c_str()) != 0) {
     std::error_code ec = lastError();
     ::unlink(tmp.c_str());
     throw StorageError("cannot replace " + path.string() + ": " + ec.message(), ec);

@@ -26,12 +26,20 @@ enum class Durability {
   kPowerLoss,     // also flushed to the device before returning (much slower)
 };
 
-/// Replaces `path` with `bytes`: writes "<path>.tmp" beside it, then renames it over `path`. The folder
-/// must exist. Throws StorageError (the old file is then untouched).
-void writeFileAtomically(const std::filesystem::path& path, std::span<const std::byte> bytes,
-                         Durability durability = Durability::kProcessCrash);
+enum class Spare {
+  kRemove,  // nothing is left beside the file
+  kReuse,   // "<path>.tmp" stays, holding the previous contents, and the next write reuses it
+};
 
-/// The temporary file that writeFileAtomically uses for `path`.
+/// Replaces `path` with `bytes` in one step: writes them into "<path>.tmp" beside it, then swaps the
+/// two names (or renames, where the file system cannot swap). The folder must exist. Throws
+/// StorageError; the old file is then untouched. kReuse is for files written often: replacing a
+/// file by rename makes some file systems (ext4) flush it at once, which costs a frame's worth of
+/// time; a swap does not, and overwriting the spare avoids creating a file each time.
+void writeFileAtomically(const std::filesystem::path& path, std::span<const std::byte> bytes,
+                         Durability durability = Durability::kProcessCrash, Spare spare = Spare::kRemove);
+
+/// The spare file that writeFileAtomically uses for `path`.
 std::filesystem::path temporaryPathFor(const std::filesystem::path& path);
 
 /// Renames a damaged file to "<path>.corrupt-<n>" with the first n >= 1 not taken, so that no earlier

@@ -150,7 +150,9 @@ TEST_F(BinarySerializerTest, ATornWriteLeavesTheOldFileReadable) {
   next.coins = 43;
   BinarySerializer::Save(next, "cardata");
   EXPECT_EQ(BinarySerializer::Load<CarIndexData>("cardata").coins, 43);
-  EXPECT_FALSE(fs::exists(dir() / "cardata.tmp"));
+  // The spare beside now holds the previous save, whole.
+  std::vector<std::byte> spare = readBytes(dir() / "cardata.tmp");
+  EXPECT_EQ(decodeRecord<CarIndexData>(spare).coins, 42);
 }
 
 TEST_F(BinarySerializerTest, AProcessKilledWhileSavingNeverLeavesATornFile) {

@@ -1,0 +1,113 @@
+// Save and Load of each save record through BinarySerializer, in a fresh folder under $TMPDIR (or
+// TUGDOLL_BENCH_DIR, to measure another device). The game saves "cardata" inside a frame once a second.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/persistence/binary_serializer.h"
+
+namespace {
+
+class BenchFolder {
+ public:
+  BenchFolder() {
+    const char* base = getenv("TUGDOLL_BENCH_DIR");
+    if (base == nullptr) base = getenv("TMPDIR");
+    std::string tmpl = std::string(base ? base : "/tmp") + "/tugdoll-bench-XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    path_ = tmpl;
+    BinarySerializer::persistentDataPath = path_.string();
+    BinarySerializer::SetLogSink([](std::string_view line) {
+      std::fprintf(stderr, "bench-persistence: %.*s\n", static_cast<int>(line.size()), line.data());
+    });
+  }
+  ~BenchFolder() { std::filesystem::remove_all(path_); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+BenchFolder& folder() {
+  static BenchFolder f;
+  return f;
+}
+
+template <class T>
+void BM_Save(benchmark::State& state, const char* filename, td::Durability durability) {
+  folder();
+  BinarySerializer::durability = durability;
+  T record{};
+  for (auto _ : state) {
+    BinarySerializer::Save(record, filename);
+  }
+  BinarySerializer::durability = td::Durability::kProcessCrash;
+}
+
+template <class T>
+void BM_Load(benchmark::State& state, const char* filename) {
+  folder();
+  BinarySerializer::Save(T{}, filename);
+  for (auto _ : state) {
+    T record = BinarySerializer::Load<T>(filename);
+    benchmark::DoNotOptimize(record);
+  }
+}
+
+void BM_EncodeCarIndexData(benchmark::State& state) {
+  std::vector<std::byte> out;
+  CarIndexData car;
+  for (auto _ : state) {
+    encodeRecord(car, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+void BM_DecodeCarIndexData(benchmark::State& state) {
+  std::vector<std::byte> stream;
+  encodeRecord(CarIndexData{}, stream);
+  for (auto _ : state) {
+    CarIndexData car = decodeRecord<CarIndexData>(stream);
+    benchmark::DoNotOptimize(car);
+  }
+}
+
+template <class T>
+void registerRecord(const char* filename) {
+  const std::string name(filename);
+  benchmark::RegisterBenchmark(("Save/" + name).c_str(),
+                               [=](benchmark::State& s) { BM_Save<T>(s, filename, td::Durability::kProcessCrash); })
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+  benchmark::RegisterBenchmark(("Load/" + name).c_str(), [=](benchmark::State& s) { BM_Load<T>(s, filename); })
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_EncodeCarIndexData);
+BENCHMARK(BM_DecodeCarIndexData);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  registerRecord<CarIndexData>("cardata");
+  registerRecord<StoreManagerData>("storedata");
+  registerRecord<PlayerData>("playerdata");
+  registerRecord<PlayerCanvasData>("playercanvasdata");
+  // The price of flushing each save to the device (fsync of the file and of its folder).
+  benchmark::RegisterBenchmark("Save/cardata_flushed",
+                               [](benchmark::State& s) { BM_Save<CarIndexData>(s, "cardata", td::Durability::kPowerLoss); })
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
