@@ -81,11 +81,13 @@ void BM_DecodeCarIndexData(benchmark::State& state) {
 template <class T>
 void registerRecord(const char* filename) {
   const std::string name(filename);
-  benchmark::RegisterBenchmark(("Save/" + name).c_str(),
-                               [=](benchmark::State& s) { BM_Save<T>(s, filename, td::Durability::kProcessCrash); })
+  benchmark::RegisterBenchmark(
+      ("Save/" + name).c_str(),
+      [=](benchmark::State& s) { BM_Save<T>(s, filename, td::Durability::kProcessCrash); })
       ->Repetitions(5)
       ->ReportAggregatesOnly(true);
-  benchmark::RegisterBenchmark(("Load/" + name).c_str(), [=](benchmark::State& s) { BM_Load<T>(s, filename); })
+  benchmark::RegisterBenchmark(("Load/" + name).c_str(),
+                               [=](benchmark::State& s) { BM_Load<T>(s, filename); })
       ->Repetitions(5)
       ->ReportAggregatesOnly(true);
 }
@@ -101,8 +103,9 @@ int main(int argc, char** argv) {
   registerRecord<PlayerData>("playerdata");
   registerRecord<PlayerCanvasData>("playercanvasdata");
   // The price of flushing each save to the device (fsync of the file and of its folder).
-  benchmark::RegisterBenchmark("Save/cardata_flushed",
-                               [](benchmark::State& s) { BM_Save<CarIndexData>(s, "cardata", td::Durability::kPowerLoss); })
+  benchmark::RegisterBenchmark(
+      "Save/cardata_flushed",
+      [](benchmark::State& s) { BM_Save<CarIndexData>(s, "cardata", td::Durability::kPowerLoss); })
       ->Repetitions(3)
       ->ReportAggregatesOnly(true);
   benchmark::Initialize(&argc, argv);

@@ -2,8 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,7 +88,8 @@ int write(const std::string& className, const std::string& file) {
 int path(const std::optional<std::string>& dataDir) {
   try {
     BinarySerializer::persistentDataPath =
-        td::resolveDataDirectory(dataDir ? std::optional<std::filesystem::path>(*dataDir) : std::nullopt).string();
+        td::resolveDataDirectory(dataDir ? std::optional<std::filesystem::path>(*dataDir) : std::nullopt)
+            .string();
   } catch (const td::StorageError& e) {
     throw Failure(e.what());
   }
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
   std::string className, writeFile;
   CLI::App* writeCmd = app.add_subcommand("write", "Writes the JSON record on standard input to FILE.");
   writeCmd->footer(kWriteHelp);
-  writeCmd->add_option("CLASS", className, "CarIndexData, StoreManagerData, PlayerData or PlayerCanvasData")->required();
+  writeCmd->add_option("CLASS", className, "CarIndexData, StoreManagerData, PlayerData or PlayerCanvasData")
+      ->required();
   writeCmd->add_option("FILE", writeFile, "the save file to write")->required();
 
   std::optional<std::string> dataDir;

@@ -41,8 +41,9 @@ std::uint32_t parseBits(const std::string& member, const OrderedJson& v) {
   if (!v.is_string()) throw JsonRecordError("key \"" + key + "\": expected a string \"0x\" + 8 hex digits");
   const std::string s = v.get<std::string>();
   std::uint32_t bits = 0;
-  auto [end, ec] = s.size() == 10 && s.starts_with("0x") ? std::from_chars(s.data() + 2, s.data() + 10, bits, 16)
-                                                         : std::from_chars_result{s.data(), std::errc::invalid_argument};
+  auto [end, ec] = s.size() == 10 && s.starts_with("0x")
+                       ? std::from_chars(s.data() + 2, s.data() + 10, bits, 16)
+                       : std::from_chars_result{s.data(), std::errc::invalid_argument};
   if (ec != std::errc() || end != s.data() + 10) {
     throw JsonRecordError("key \"" + key + "\": expected \"0x\" + 8 hex digits, found \"" + s + "\"");
   }
@@ -84,15 +85,20 @@ OrderedJson recordToJson(const nrbf::RecordValues& values) {
     const std::string name(spec.members[i].name);
     const std::uint32_t bits = values.scalars[i];
     switch (spec.members[i].kind) {
-      case nrbf::MemberKind::kInt32: members[name] = std::bit_cast<std::int32_t>(bits); break;
+      case nrbf::MemberKind::kInt32:
+        members[name] = std::bit_cast<std::int32_t>(bits);
+        break;
       case nrbf::MemberKind::kSingle:
         members[name] = singleToJson(std::bit_cast<float>(bits));
         members[name + ".bits"] = hexBits(bits);
         break;
-      case nrbf::MemberKind::kBoolean: members[name] = bits != 0; break;
+      case nrbf::MemberKind::kBoolean:
+        members[name] = bits != 0;
+        break;
       case nrbf::MemberKind::kBooleanArray: {
         OrderedJson flags = OrderedJson::array();
-        for (std::int32_t k = 0; k < spec.arrayLength; ++k) flags.push_back(values.flags[static_cast<std::size_t>(k)]);
+        for (std::int32_t k = 0; k < spec.arrayLength; ++k)
+          flags.push_back(values.flags[static_cast<std::size_t>(k)]);
         members[name] = flags;
         break;
       }
@@ -105,16 +111,20 @@ OrderedJson recordToJson(const nrbf::RecordValues& values) {
 }
 
 nrbf::RecordValues recordFromJson(const nrbf::RecordSpec& spec, const OrderedJson& doc) {
-  if (!doc.is_object()) throw JsonRecordError("expected a JSON object, found " + std::string(doc.type_name()));
+  if (!doc.is_object())
+    throw JsonRecordError("expected a JSON object, found " + std::string(doc.type_name()));
   const OrderedJson* members = &doc;
   if (doc.contains("members") || doc.contains("class")) {
     for (const auto& [key, v] : doc.items()) {
-      if (key != "members" && key != "class") throw JsonRecordError("unknown key \"" + key + "\" beside \"class\" and \"members\"");
+      if (key != "members" && key != "class")
+        throw JsonRecordError("unknown key \"" + key + "\" beside \"class\" and \"members\"");
     }
     if (doc.contains("class") && doc["class"] != spec.className) {
-      throw JsonRecordError("the object is of class " + doc["class"].dump() + ", not " + std::string(spec.className));
+      throw JsonRecordError("the object is of class " + doc["class"].dump() + ", not " +
+                            std::string(spec.className));
     }
-    if (!doc.contains("members") || !doc["members"].is_object()) throw JsonRecordError("expected an object \"members\"");
+    if (!doc.contains("members") || !doc["members"].is_object())
+      throw JsonRecordError("expected an object \"members\"");
     members = &doc["members"];
   }
 
@@ -122,12 +132,14 @@ nrbf::RecordValues recordFromJson(const nrbf::RecordSpec& spec, const OrderedJso
   values.spec = &spec;
   auto memberOf = [&](std::string_view key) -> std::optional<nrbf::MemberSpec> {
     for (const nrbf::MemberSpec& m : spec.members) {
-      if (m.name == key || (m.kind == nrbf::MemberKind::kSingle && key == std::string(m.name) + ".bits")) return m;
+      if (m.name == key || (m.kind == nrbf::MemberKind::kSingle && key == std::string(m.name) + ".bits"))
+        return m;
     }
     return std::nullopt;
   };
   for (const auto& [key, v] : members->items()) {
-    if (!memberOf(key)) throw JsonRecordError("unknown member \"" + key + "\" for class " + std::string(spec.className));
+    if (!memberOf(key))
+      throw JsonRecordError("unknown member \"" + key + "\" for class " + std::string(spec.className));
   }
 
   std::string missing;
@@ -152,14 +164,15 @@ nrbf::RecordValues recordFromJson(const nrbf::RecordSpec& spec, const OrderedJso
       const float fromBits = std::bit_cast<float>(bits);
       if (hasValue) {
         // They agree when they name the same Single; the bits then say exactly which NaN or zero.
-        const bool agree = std::isnan(f) ? std::isnan(fromBits)
+        const bool agree = std::isnan(f)   ? std::isnan(fromBits)
                            : std::isinf(f) ? f == fromBits
                                            : std::bit_cast<std::uint32_t>(f) == bits ||
                                                  std::bit_cast<std::uint64_t>(asDouble) ==
                                                      std::bit_cast<std::uint64_t>(shortestDouble(fromBits));
         if (!agree) {
-          refuse(name, "the number " + (*members)[name].dump() + " disagrees with " + bitsKey + " " + hexBits(bits) +
-                           " (" + singleToJson(fromBits).dump() + "); change or drop one of them");
+          refuse(name, "the number " + (*members)[name].dump() + " disagrees with " + bitsKey + " " +
+                           hexBits(bits) + " (" + singleToJson(fromBits).dump() +
+                           "); change or drop one of them");
         }
       }
       values.scalars[i] = bits;
@@ -171,23 +184,29 @@ nrbf::RecordValues recordFromJson(const nrbf::RecordSpec& spec, const OrderedJso
     }
     const OrderedJson& v = (*members)[name];
     switch (m.kind) {
-      case nrbf::MemberKind::kInt32: values.scalars[i] = std::bit_cast<std::uint32_t>(parseInt32(name, v)); break;
+      case nrbf::MemberKind::kInt32:
+        values.scalars[i] = std::bit_cast<std::uint32_t>(parseInt32(name, v));
+        break;
       case nrbf::MemberKind::kBoolean:
         if (!v.is_boolean()) refuse(name, "expected true or false, found " + v.dump());
         values.scalars[i] = v.get<bool>() ? 1 : 0;
         break;
       case nrbf::MemberKind::kBooleanArray:
         if (!v.is_array() || v.size() != static_cast<std::size_t>(spec.arrayLength)) {
-          refuse(name, "expected an array of " + std::to_string(spec.arrayLength) + " booleans, found " + v.dump());
+          refuse(name,
+                 "expected an array of " + std::to_string(spec.arrayLength) + " booleans, found " + v.dump());
         }
         for (std::size_t k = 0; k < v.size(); ++k) {
-          if (!v[k].is_boolean()) refuse(name, "entry " + std::to_string(k) + " is " + v[k].dump() + ", not true or false");
+          if (!v[k].is_boolean())
+            refuse(name, "entry " + std::to_string(k) + " is " + v[k].dump() + ", not true or false");
           values.flags[k] = v[k].get<bool>();
         }
         break;
-      case nrbf::MemberKind::kSingle: break;
+      case nrbf::MemberKind::kSingle:
+        break;
     }
   }
-  if (!missing.empty()) throw JsonRecordError("missing members of " + std::string(spec.className) + ": " + missing);
+  if (!missing.empty())
+    throw JsonRecordError("missing members of " + std::string(spec.className) + ": " + missing);
   return values;
 }

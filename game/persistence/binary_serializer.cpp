@@ -26,7 +26,8 @@ constexpr std::array<ValueTypeAdapter, 5> kAdapters{{
 
 std::string demangled(const std::type_info& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                              std::free);
   return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
@@ -39,9 +40,13 @@ const ValueTypeAdapter* SurrogateSelector::find(std::string_view typeName) const
   return nullptr;
 }
 
-SurrogateSelector BinarySerializer::GetSurrogateSelector() { return SurrogateSelector(kAdapters); }
+SurrogateSelector BinarySerializer::GetSurrogateSelector() {
+  return SurrogateSelector(kAdapters);
+}
 
-void BinarySerializer::SetLogSink(LogSink s) { sink() = std::move(s); }
+void BinarySerializer::SetLogSink(LogSink s) {
+  sink() = std::move(s);
+}
 
 void BinarySerializer::Log(std::string_view line) {
   if (sink()) {
@@ -51,13 +56,17 @@ void BinarySerializer::Log(std::string_view line) {
   }
 }
 
-std::string BinarySerializer::GetDirectoryPath() { return persistentDataPath + "/" + std::string(folderName); }
+std::string BinarySerializer::GetDirectoryPath() {
+  return persistentDataPath + "/" + std::string(folderName);
+}
 
 std::string BinarySerializer::GetFilePath(std::string_view filename) {
   return GetDirectoryPath() + "/" + std::string(filename);
 }
 
-bool BinarySerializer::HasSaved(std::string_view filename) { return td::fileExists(GetFilePath(filename)); }
+bool BinarySerializer::HasSaved(std::string_view filename) {
+  return td::fileExists(GetFilePath(filename));
+}
 
 void BinarySerializer::Delete(std::string_view filename) {
   const std::string path = GetFilePath(filename);
@@ -77,7 +86,8 @@ void BinarySerializer::NotSerializable(const std::type_info& type) {
 bool BinarySerializer::HasDataPath(std::string_view filename, std::string_view action) {
   if (!persistentDataPath.empty()) return true;
   // Without it the file would land in the file system's root folder.
-  Log("Cannot " + std::string(action) + " " + std::string(filename) + ": BinarySerializer::persistentDataPath is not set");
+  Log("Cannot " + std::string(action) + " " + std::string(filename) +
+      ": BinarySerializer::persistentDataPath is not set");
   return false;
 }
 

@@ -47,8 +47,8 @@ struct ObjectEntry {
   std::int32_t id;
   ObjectKind kind;
   std::size_t offset;
-  std::size_t data;      // first element byte of a Boolean array
-  std::int64_t length;   // entries of an array
+  std::size_t data;     // first element byte of a Boolean array
+  std::int64_t length;  // entries of an array
 };
 
 struct Reference {
@@ -57,31 +57,52 @@ struct Reference {
 };
 
 struct Frame {
-  bool elements;          // array elements, else class members
-  bool root;              // members of the root object
+  bool elements;  // array elements, else class members
+  bool root;      // members of the root object
   std::int32_t objectId;
-  std::uint32_t meta;     // class members: the description
-  std::uint32_t next;     // class members: the next member
-  std::int64_t remaining; // array elements left
-  Slot slot;              // array element type
+  std::uint32_t meta;      // class members: the description
+  std::uint32_t next;      // class members: the next member
+  std::int64_t remaining;  // array elements left
+  Slot slot;               // array element type
 };
 
-bool isClassRecord(std::uint8_t t) { return t >= kClassWithId && t <= kClassWithMembersAndTypes; }
-bool isArrayRecord(std::uint8_t t) {
-  return t == kBinaryArray || t == kArraySinglePrimitive || t == kArraySingleObject || t == kArraySingleString;
+bool isClassRecord(std::uint8_t t) {
+  return t >= kClassWithId && t <= kClassWithMembersAndTypes;
 }
-bool isObjectRecord(std::uint8_t t) { return isClassRecord(t) || isArrayRecord(t) || t == kBinaryObjectString; }
+bool isArrayRecord(std::uint8_t t) {
+  return t == kBinaryArray || t == kArraySinglePrimitive || t == kArraySingleObject ||
+         t == kArraySingleString;
+}
+bool isObjectRecord(std::uint8_t t) {
+  return isClassRecord(t) || isArrayRecord(t) || t == kBinaryObjectString;
+}
 
 // Size in bytes of a fixed-size primitive, 0 for the variable-size ones (Char, Decimal), -1 for numbers
 // that are no value type (unknown, Null, String).
 int primitiveSize(std::uint8_t p) {
   switch (p) {
-    case kBoolean: case kByte: case kSByte: return 1;
-    case kInt16: case kUInt16: return 2;
-    case kInt32: case kUInt32: case kSingle: return 4;
-    case kInt64: case kUInt64: case kDouble: case kTimeSpan: case kDateTime: return 8;
-    case kChar: case kDecimal: return 0;
-    default: return -1;
+    case kBoolean:
+    case kByte:
+    case kSByte:
+      return 1;
+    case kInt16:
+    case kUInt16:
+      return 2;
+    case kInt32:
+    case kUInt32:
+    case kSingle:
+      return 4;
+    case kInt64:
+    case kUInt64:
+    case kDouble:
+    case kTimeSpan:
+    case kDateTime:
+      return 8;
+    case kChar:
+    case kDecimal:
+      return 0;
+    default:
+      return -1;
   }
 }
 
@@ -117,20 +138,28 @@ std::string slotName(Slot s) {
 
 std::string kindName(MemberKind k) {
   switch (k) {
-    case MemberKind::kInt32: return "Int32";
-    case MemberKind::kSingle: return "Single";
-    case MemberKind::kBoolean: return "Boolean";
-    case MemberKind::kBooleanArray: return "an array of Boolean";
+    case MemberKind::kInt32:
+      return "Int32";
+    case MemberKind::kSingle:
+      return "Single";
+    case MemberKind::kBoolean:
+      return "Boolean";
+    case MemberKind::kBooleanArray:
+      return "an array of Boolean";
   }
   return "?";
 }
 
 Slot slotOf(MemberKind k) {
   switch (k) {
-    case MemberKind::kInt32: return {kPrimitive, kInt32};
-    case MemberKind::kSingle: return {kPrimitive, kSingle};
-    case MemberKind::kBoolean: return {kPrimitive, kBoolean};
-    case MemberKind::kBooleanArray: return {kPrimitiveArray, kBoolean};
+    case MemberKind::kInt32:
+      return {kPrimitive, kInt32};
+    case MemberKind::kSingle:
+      return {kPrimitive, kSingle};
+    case MemberKind::kBoolean:
+      return {kPrimitive, kBoolean};
+    case MemberKind::kBooleanArray:
+      return {kPrimitiveArray, kBoolean};
   }
   return {};
 }
@@ -138,14 +167,21 @@ Slot slotOf(MemberKind k) {
 // Which records may stand for a value of a declared type (besides references and nulls).
 bool accepts(Slot slot, std::uint8_t t) {
   switch (slot.binaryType) {
-    case kString: return t == kBinaryObjectString;
-    case kObject: return isObjectRecord(t);
+    case kString:
+      return t == kBinaryObjectString;
+    case kObject:
+      return isObjectRecord(t);
     case kSystemClass:
-    case kClass: return isClassRecord(t);
-    case kObjectArray: return t == kBinaryArray || t == kArraySingleObject;
-    case kStringArray: return t == kBinaryArray || t == kArraySingleString;
-    case kPrimitiveArray: return t == kBinaryArray || t == kArraySinglePrimitive;
-    default: return false;
+    case kClass:
+      return isClassRecord(t);
+    case kObjectArray:
+      return t == kBinaryArray || t == kArraySingleObject;
+    case kStringArray:
+      return t == kBinaryArray || t == kArraySingleString;
+    case kPrimitiveArray:
+      return t == kBinaryArray || t == kArraySinglePrimitive;
+    default:
+      return false;
   }
 }
 
@@ -204,11 +240,12 @@ class Decoder {
       }
     }
     if (pos_ != in_.size()) {
-      fail(pos_, "expected the end of the file after the message end, found " + std::to_string(in_.size() - pos_) +
-                     " more bytes");
+      fail(pos_, "expected the end of the file after the message end, found " +
+                     std::to_string(in_.size() - pos_) + " more bytes");
     }
     if (rootSpec_ == nullptr) {
-      fail(endAt, "expected the root object " + std::to_string(rootId_) + " (named by the header) before the message end");
+      fail(endAt, "expected the root object " + std::to_string(rootId_) +
+                      " (named by the header) before the message end");
     }
     resolve();
     return values_;
@@ -229,7 +266,8 @@ class Decoder {
     if (in_.size() - pos_ < n) truncated(what);
   }
   [[noreturn]] void truncated(std::string_view what) const {
-    fail(pos_, "expected " + std::string(what) + ", but the stream ends after " + std::to_string(in_.size()) + " bytes");
+    fail(pos_, "expected " + std::string(what) + ", but the stream ends after " + std::to_string(in_.size()) +
+                   " bytes");
   }
   std::size_t left() const { return in_.size() - pos_; }
 
@@ -282,9 +320,12 @@ class Decoder {
   std::string context() const {
     switch (where_.kind) {
       case Where::kMember:
-        return "member " + quoted(members_[where_.member].name) + " of object " + std::to_string(where_.objectId);
-      case Where::kElement: return "an element of array " + std::to_string(where_.objectId);
-      case Where::kTop: break;
+        return "member " + quoted(members_[where_.member].name) + " of object " +
+               std::to_string(where_.objectId);
+      case Where::kElement:
+        return "an element of array " + std::to_string(where_.objectId);
+      case Where::kTop:
+        break;
     }
     return "the stream";
   }
@@ -305,9 +346,14 @@ class Decoder {
         if (b > 1) fail(at, "expected a Boolean of 0 or 1 in " + context() + ", found " + std::to_string(b));
         return b;
       }
-      case kChar: utf8Char(); return 0;
-      case kDecimal: decimal(); return 0;
-      default: break;
+      case kChar:
+        utf8Char();
+        return 0;
+      case kDecimal:
+        decimal();
+        return 0;
+      default:
+        break;
     }
     const int size = primitiveSize(p);
     if (left() < static_cast<std::size_t>(size)) {
@@ -361,8 +407,8 @@ class Decoder {
     if (size == 0) {
       // Char and Decimal take at least a byte each.
       if (n > static_cast<std::int64_t>(left())) {
-        fail(pos_, "expected " + std::to_string(n) + " " + std::string(primitiveTypeName(p)) + " values, but only " +
-                       std::to_string(left()) + " bytes are left");
+        fail(pos_, "expected " + std::to_string(n) + " " + std::string(primitiveTypeName(p)) +
+                       " values, but only " + std::to_string(left()) + " bytes are left");
       }
       for (std::int64_t i = 0; i < n; ++i) primitive(p);
       return start;
@@ -375,7 +421,9 @@ class Decoder {
     if (p == kBoolean) {
       for (std::int64_t i = 0; i < n; ++i) {
         auto b = static_cast<std::uint8_t>(in_[pos_ + static_cast<std::size_t>(i)]);
-        if (b > 1) fail(pos_ + static_cast<std::size_t>(i), "expected a Boolean of 0 or 1, found " + std::to_string(b));
+        if (b > 1)
+          fail(pos_ + static_cast<std::size_t>(i),
+               "expected a Boolean of 0 or 1, found " + std::to_string(b));
       }
     }
     pos_ += static_cast<std::size_t>(bytes);
@@ -399,11 +447,13 @@ class Decoder {
     }
     if (rootMember >= 0) return rootValue(t, at, rootMember);
     switch (t) {
-      case kObjectNull: return 1;
+      case kObjectNull:
+        return 1;
       case kObjectNullMultiple256:
       case kObjectNullMultiple: {
         if (where_.kind != Where::kElement) {
-          fail(at, "expected a value for " + context() + ", found " + recordName(t) + ", which only arrays may hold");
+          fail(at, "expected a value for " + context() + ", found " + recordName(t) +
+                       ", which only arrays may hold");
         }
         std::int64_t n = t == kObjectNullMultiple256 ? u8("a null count") : i32("a null count");
         if (n < 1 || n > slotsLeft) {
@@ -412,10 +462,13 @@ class Decoder {
         }
         return n;
       }
-      case kMemberReference: reference(at); return 1;
+      case kMemberReference:
+        reference(at);
+        return 1;
       case kMemberPrimitiveTyped: {
         if (slot.binaryType != kObject) {
-          fail(at, "expected a value of type " + slotName(slot) + " for " + context() + ", found " + recordName(t));
+          fail(at, "expected a value of type " + slotName(slot) + " for " + context() + ", found " +
+                       recordName(t));
         }
         std::size_t pat = pos_;
         std::uint8_t p = u8("a primitive type");
@@ -425,7 +478,8 @@ class Decoder {
       }
       default:
         if (!accepts(slot, t)) {
-          fail(at, "expected a value of type " + slotName(slot) + " for " + context() + ", found " + recordName(t));
+          fail(at, "expected a value of type " + slotName(slot) + " for " + context() + ", found " +
+                       recordName(t));
         }
         object(t, at);
         return 1;
@@ -443,17 +497,20 @@ class Decoder {
       } else if (t == kArraySinglePrimitive || t == kBinaryArray) {
         select_ = {object(t, at), at};
       } else {
-        fail(at, "expected an array of Boolean or a reference to one for " + name() + ", found " + recordName(t));
+        fail(at,
+             "expected an array of Boolean or a reference to one for " + name() + ", found " + recordName(t));
       }
       return 1;
     }
     if (t != kMemberPrimitiveTyped) {
-      fail(at, "expected a MemberPrimitiveTyped " + kindName(m.kind) + " for " + name() + ", found " + recordName(t));
+      fail(at, "expected a MemberPrimitiveTyped " + kindName(m.kind) + " for " + name() + ", found " +
+                   recordName(t));
     }
     std::size_t pat = pos_;
     std::uint8_t p = u8("a primitive type");
     if (p != slotOf(m.kind).primitive) {
-      fail(pat, "expected " + name() + " to be " + kindName(m.kind) + ", found " + std::string(primitiveTypeName(p)));
+      fail(pat, "expected " + name() + " to be " + kindName(m.kind) + ", found " +
+                    std::string(primitiveTypeName(p)));
     }
     values_.scalars[static_cast<std::size_t>(index)] = primitive(p);
     return 1;
@@ -469,7 +526,8 @@ class Decoder {
 
   void header() {
     std::uint8_t t = u8("the stream header (record type 0)");
-    if (t != kSerializedStreamHeader) fail(0, "expected the stream header (record type 0), found " + recordName(t));
+    if (t != kSerializedStreamHeader)
+      fail(0, "expected the stream header (record type 0), found " + recordName(t));
     rootId_ = i32("the root id");
     i32("the header id");
     std::size_t at = pos_;
@@ -506,12 +564,15 @@ class Decoder {
         primitiveType(s.primitive, at);
         break;
       }
-      case kSystemClass: string("a class name"); break;
+      case kSystemClass:
+        string("a class name");
+        break;
       case kClass:
         string("a class name");
         knownLibrary();
         break;
-      default: break;
+      default:
+        break;
     }
     return s;
   }
@@ -523,7 +584,8 @@ class Decoder {
     return bt;
   }
 
-  void addObject(std::int32_t id, ObjectKind kind, std::size_t at, std::size_t data = 0, std::int64_t length = 0) {
+  void addObject(std::int32_t id, ObjectKind kind, std::size_t at, std::size_t data = 0,
+                 std::int64_t length = 0) {
     objects_.push_back({id, kind, at, data, length});
     if (id == rootId_ && kind != ObjectKind::kClass) {
       fail(at, "expected the root object " + std::to_string(id) + " to be a class record, found " +
@@ -557,8 +619,11 @@ class Decoder {
         if (n > 0) stack_.push_back({true, false, id, 0, 0, n, element});
         break;
       }
-      case kBinaryArray: binaryArray(id, at); break;
-      default: fail(at, "expected an object record, found " + recordName(t));
+      case kBinaryArray:
+        binaryArray(id, at);
+        break;
+      default:
+        fail(at, "expected an object record, found " + recordName(t));
     }
     return id;
   }
@@ -606,12 +671,14 @@ class Decoder {
       std::int32_t metaId = i32("a metadata id");
       auto it = classes_.find(metaId);
       if (it == classes_.end()) {
-        fail(mat, "expected the id of a class record earlier in the stream, found metadata id " + std::to_string(metaId));
+        fail(mat, "expected the id of a class record earlier in the stream, found metadata id " +
+                      std::to_string(metaId));
       }
       metaIndex = it->second;
     } else {
       metaIndex = classInfo(t);
-      if (!classes_.emplace(id, metaIndex).second) fail(at, "object id " + std::to_string(id) + " is used twice");
+      if (!classes_.emplace(id, metaIndex).second)
+        fail(at, "object id " + std::to_string(id) + " is used twice");
     }
     addObject(id, ObjectKind::kClass, at);
     const bool isRoot = id == rootId_;
@@ -660,9 +727,13 @@ class Decoder {
     if (rootSpec_ == nullptr) {
       std::string expected;
       for (std::size_t i = 0; i < specs_.size(); ++i) {
-        expected += (i == 0 ? "" : i + 1 == specs_.size() ? " or " : ", ") + std::string(specs_[i]->className);
+        expected += (i == 0                   ? ""
+                     : i + 1 == specs_.size() ? " or "
+                                              : ", ") +
+                    std::string(specs_[i]->className);
       }
-      fail(meta.nameOffset, "expected the root object to be of class " + expected + ", found class " + quoted(meta.name));
+      fail(meta.nameOffset,
+           "expected the root object to be of class " + expected + ", found class " + quoted(meta.name));
     }
     const RecordSpec& spec = *rootSpec_;
     values_.spec = rootSpec_;
@@ -676,15 +747,17 @@ class Decoder {
       std::size_t j = 0;
       while (j < spec.members.size() && spec.members[j].name != m.name) ++j;
       if (j == spec.members.size()) {
-        fail(m.nameOffset, "expected a member of class " + std::string(spec.className) + ", found " + quoted(m.name));
+        fail(m.nameOffset,
+             "expected a member of class " + std::string(spec.className) + ", found " + quoted(m.name));
       }
       if (seen[j]) fail(m.nameOffset, "member " + quoted(m.name) + " appears twice");
       seen[j] = true;
       rootMap_[i] = static_cast<int>(j);
       const Slot want = slotOf(spec.members[j].kind);
       if (meta.typed && (m.slot.binaryType != want.binaryType || m.slot.primitive != want.primitive)) {
-        fail(m.slot.binaryType != want.binaryType ? m.typeOffset : m.infoOffset, "expected member " + quoted(m.name) + " of " + std::string(spec.className) + " to be " +
-                               kindName(spec.members[j].kind) + ", found " + slotName(m.slot));
+        fail(m.slot.binaryType != want.binaryType ? m.typeOffset : m.infoOffset,
+             "expected member " + quoted(m.name) + " of " + std::string(spec.className) + " to be " +
+                 kindName(spec.members[j].kind) + ", found " + slotName(m.slot));
       }
     }
   }
@@ -692,11 +765,13 @@ class Decoder {
   // ---- after the message end ----
 
   void resolve() {
-    std::sort(objects_.begin(), objects_.end(),
-              [](const ObjectEntry& a, const ObjectEntry& b) { return a.id != b.id ? a.id < b.id : a.offset < b.offset; });
+    std::sort(objects_.begin(), objects_.end(), [](const ObjectEntry& a, const ObjectEntry& b) {
+      return a.id != b.id ? a.id < b.id : a.offset < b.offset;
+    });
     for (std::size_t i = 1; i < objects_.size(); ++i) {
       if (objects_[i].id == objects_[i - 1].id) {
-        fail(objects_[i].offset, "object id " + std::to_string(objects_[i].id) + " is used twice (first at byte " +
+        fail(objects_[i].offset, "object id " + std::to_string(objects_[i].id) +
+                                     " is used twice (first at byte " +
                                      std::to_string(objects_[i - 1].offset) + ")");
       }
     }
@@ -714,17 +789,18 @@ class Decoder {
     if (rootSpec_->arrayLength == 0) return;
     std::size_t index = 0;
     while (rootSpec_->members[index].kind != MemberKind::kBooleanArray) ++index;
-    const std::string name = "member " + quoted(rootSpec_->members[index].name) + " of " + std::string(rootSpec_->className);
+    const std::string name =
+        "member " + quoted(rootSpec_->members[index].name) + " of " + std::string(rootSpec_->className);
     const ObjectEntry* e = find(select_.id);
     if (e == nullptr) fail(select_.offset, "expected " + name + " to refer to an object of the stream");
     if (e->kind != ObjectKind::kBooleanArray) {
-      fail(select_.offset, "expected " + name + " to be an array of Boolean, found object " + std::to_string(e->id) +
-                               " at byte " + std::to_string(e->offset) + ", which is " +
-                               recordName(static_cast<std::uint8_t>(in_[e->offset])));
+      fail(select_.offset, "expected " + name + " to be an array of Boolean, found object " +
+                               std::to_string(e->id) + " at byte " + std::to_string(e->offset) +
+                               ", which is " + recordName(static_cast<std::uint8_t>(in_[e->offset])));
     }
     if (e->length != rootSpec_->arrayLength) {
-      fail(select_.offset, "expected " + std::to_string(rootSpec_->arrayLength) + " entries in " + name + ", found " +
-                               std::to_string(e->length));
+      fail(select_.offset, "expected " + std::to_string(rootSpec_->arrayLength) + " entries in " + name +
+                               ", found " + std::to_string(e->length));
     }
     for (std::int64_t i = 0; i < e->length; ++i) {
       values_.flags[static_cast<std::size_t>(i)] = in_[e->data + static_cast<std::size_t>(i)] != std::byte{0};

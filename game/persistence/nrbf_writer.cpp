@@ -35,10 +35,13 @@ class Out {
 
 std::uint8_t primitiveOf(MemberKind kind) {
   switch (kind) {
-    case MemberKind::kInt32: return kInt32;
-    case MemberKind::kSingle: return kSingle;
+    case MemberKind::kInt32:
+      return kInt32;
+    case MemberKind::kSingle:
+      return kSingle;
     case MemberKind::kBoolean:
-    case MemberKind::kBooleanArray: return kBoolean;
+    case MemberKind::kBooleanArray:
+      return kBoolean;
   }
   return kBoolean;
 }
@@ -67,7 +70,8 @@ void write(const RecordValues& values, std::vector<std::byte>& out, std::string_
   o.string(spec.className);
   o.i32(static_cast<std::int32_t>(spec.members.size()));
   for (const MemberSpec& m : spec.members) o.string(m.name);
-  for (const MemberSpec& m : spec.members) o.u8(m.kind == MemberKind::kBooleanArray ? kPrimitiveArray : kPrimitive);
+  for (const MemberSpec& m : spec.members)
+    o.u8(m.kind == MemberKind::kBooleanArray ? kPrimitiveArray : kPrimitive);
   for (const MemberSpec& m : spec.members) o.u8(primitiveOf(m.kind));
   o.i32(kLibraryId);
 
@@ -75,8 +79,12 @@ void write(const RecordValues& values, std::vector<std::byte>& out, std::string_
   for (std::size_t i = 0; i < spec.members.size(); ++i) {
     switch (spec.members[i].kind) {
       case MemberKind::kInt32:
-      case MemberKind::kSingle: o.u32(values.scalars[i]); break;
-      case MemberKind::kBoolean: o.u8(values.scalars[i] != 0 ? 1 : 0); break;
+      case MemberKind::kSingle:
+        o.u32(values.scalars[i]);
+        break;
+      case MemberKind::kBoolean:
+        o.u8(values.scalars[i] != 0 ? 1 : 0);
+        break;
       case MemberKind::kBooleanArray:
         o.u8(kMemberReference);
         o.i32(kArrayId);
@@ -90,7 +98,8 @@ void write(const RecordValues& values, std::vector<std::byte>& out, std::string_
     o.i32(kArrayId);
     o.i32(spec.arrayLength);
     o.u8(kBoolean);
-    for (std::int32_t i = 0; i < spec.arrayLength; ++i) o.u8(values.flags[static_cast<std::size_t>(i)] ? 1 : 0);
+    for (std::int32_t i = 0; i < spec.arrayLength; ++i)
+      o.u8(values.flags[static_cast<std::size_t>(i)] ? 1 : 0);
   }
 
   o.u8(kMessageEnd);

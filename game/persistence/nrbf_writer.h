@@ -11,9 +11,11 @@
 namespace nrbf {
 
 /// The library name written into every save file: the code library that declares the records.
-inline constexpr std::string_view kLibraryName = "Tugdoll, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view kLibraryName =
+    "Tugdoll, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 /// Replaces `out` with the stream of `values` (whose spec must be set).
-void write(const RecordValues& values, std::vector<std::byte>& out, std::string_view libraryName = kLibraryName);
+void write(const RecordValues& values, std::vector<std::byte>& out,
+           std::string_view libraryName = kLibraryName);
 
 }  // namespace nrbf

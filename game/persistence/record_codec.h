@@ -126,17 +126,29 @@ constexpr std::int32_t arrayLengthOf(const RecordField<R, M>&) {
   }
 }
 
-inline void store(nrbf::RecordValues& v, std::size_t i, std::int32_t x) { v.scalars[i] = std::bit_cast<std::uint32_t>(x); }
-inline void store(nrbf::RecordValues& v, std::size_t i, float x) { v.scalars[i] = std::bit_cast<std::uint32_t>(x); }
-inline void store(nrbf::RecordValues& v, std::size_t i, bool x) { v.scalars[i] = x ? 1 : 0; }
+inline void store(nrbf::RecordValues& v, std::size_t i, std::int32_t x) {
+  v.scalars[i] = std::bit_cast<std::uint32_t>(x);
+}
+inline void store(nrbf::RecordValues& v, std::size_t i, float x) {
+  v.scalars[i] = std::bit_cast<std::uint32_t>(x);
+}
+inline void store(nrbf::RecordValues& v, std::size_t i, bool x) {
+  v.scalars[i] = x ? 1 : 0;
+}
 template <std::size_t N>
 void store(nrbf::RecordValues& v, std::size_t, const std::array<bool, N>& x) {
   for (std::size_t k = 0; k < N; ++k) v.flags[k] = x[k];
 }
 
-inline void load(const nrbf::RecordValues& v, std::size_t i, std::int32_t& x) { x = std::bit_cast<std::int32_t>(v.scalars[i]); }
-inline void load(const nrbf::RecordValues& v, std::size_t i, float& x) { x = std::bit_cast<float>(v.scalars[i]); }
-inline void load(const nrbf::RecordValues& v, std::size_t i, bool& x) { x = v.scalars[i] != 0; }
+inline void load(const nrbf::RecordValues& v, std::size_t i, std::int32_t& x) {
+  x = std::bit_cast<std::int32_t>(v.scalars[i]);
+}
+inline void load(const nrbf::RecordValues& v, std::size_t i, float& x) {
+  x = std::bit_cast<float>(v.scalars[i]);
+}
+inline void load(const nrbf::RecordValues& v, std::size_t i, bool& x) {
+  x = v.scalars[i] != 0;
+}
 template <std::size_t N>
 void load(const nrbf::RecordValues& v, std::size_t, std::array<bool, N>& x) {
   for (std::size_t k = 0; k < N; ++k) x[k] = v.flags[k];
@@ -144,9 +156,9 @@ void load(const nrbf::RecordValues& v, std::size_t, std::array<bool, N>& x) {
 
 template <SaveRecord R>
 struct Spec {
-  static constexpr auto members = std::apply(
-      [](const auto&... f) { return std::array<nrbf::MemberSpec, sizeof...(f)>{specOf(f)...}; },
-      RecordTraits<R>::kFields);
+  static constexpr auto members =
+      std::apply([](const auto&... f) { return std::array<nrbf::MemberSpec, sizeof...(f)>{specOf(f)...}; },
+                 RecordTraits<R>::kFields);
   static constexpr std::int32_t arrayLength =
       std::apply([](const auto&... f) { return (arrayLengthOf(f) + ...); }, RecordTraits<R>::kFields);
   static_assert(members.size() <= nrbf::kMaxMembers);
@@ -169,7 +181,8 @@ nrbf::RecordValues toValues(const R& record) {
   nrbf::RecordValues v;
   v.spec = &recordSpec<R>();
   std::size_t i = 0;
-  std::apply([&](const auto&... f) { (record_detail::store(v, i++, record.*(f.member)), ...); }, RecordTraits<R>::kFields);
+  std::apply([&](const auto&... f) { (record_detail::store(v, i++, record.*(f.member)), ...); },
+             RecordTraits<R>::kFields);
   return v;
 }
 
@@ -177,13 +190,15 @@ template <SaveRecord R>
 R fromValues(const nrbf::RecordValues& v) {
   R record;
   std::size_t i = 0;
-  std::apply([&](const auto&... f) { (record_detail::load(v, i++, record.*(f.member)), ...); }, RecordTraits<R>::kFields);
+  std::apply([&](const auto&... f) { (record_detail::load(v, i++, record.*(f.member)), ...); },
+             RecordTraits<R>::kFields);
   return record;
 }
 
 /// Replaces `out` with the stream of `record`.
 template <SaveRecord R>
-void encodeRecord(const R& record, std::vector<std::byte>& out, std::string_view libraryName = nrbf::kLibraryName) {
+void encodeRecord(const R& record, std::vector<std::byte>& out,
+                  std::string_view libraryName = nrbf::kLibraryName) {
   nrbf::write(toValues(record), out, libraryName);
 }
 

@@ -40,7 +40,8 @@ std::filesystem::path homeDirectory() {
       found->pw_dir != nullptr && *found->pw_dir != '\0') {
     return found->pw_dir;
   }
-  throw StorageError("cannot find the per-user data folder: HOME is not set and the user has no home directory");
+  throw StorageError(
+      "cannot find the per-user data folder: HOME is not set and the user has no home directory");
 }
 #endif
 
@@ -73,7 +74,9 @@ std::filesystem::path resolveDataDirectory(const std::optional<std::filesystem::
     if (override->empty()) throw StorageError("the data directory given is empty");
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(*override, ec);
-    if (ec) throw StorageError("cannot make the data directory " + override->string() + " absolute: " + ec.message(), ec);
+    if (ec)
+      throw StorageError(
+          "cannot make the data directory " + override->string() + " absolute: " + ec.message(), ec);
     return withoutTrailingSeparator(absolute);
   }
   return withoutTrailingSeparator(osUserDataFolder());

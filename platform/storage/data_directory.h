@@ -12,6 +12,7 @@ inline constexpr const char* kAppFolderName = "tugdoll";
 /// The app's private data directory: `override` (made absolute) when given, else the OS per-user data
 /// folder plus "/tugdoll". No trailing separator. Creates nothing. Throws StorageError when no folder
 /// can be found (no home directory) or the override is empty.
-std::filesystem::path resolveDataDirectory(const std::optional<std::filesystem::path>& override = std::nullopt);
+std::filesystem::path resolveDataDirectory(
+    const std::optional<std::filesystem::path>& override = std::nullopt);
 
 }  // namespace td

@@ -17,7 +17,9 @@
 namespace td {
 namespace {
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
+std::error_code lastError() {
+  return {errno, std::generic_category()};
+}
 
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, std::error_code ec) {
   throw StorageError(what + " " + path.string() + ": " + ec.message(), ec);
@@ -67,7 +69,8 @@ void createDirectories(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   if (ec) fail("cannot create the folder", path, ec);
-  if (!directoryExists(path)) fail("cannot create the folder", path, std::make_error_code(std::errc::not_a_directory));
+  if (!directoryExists(path))
+    fail("cannot create the folder", path, std::make_error_code(std::errc::not_a_directory));
 }
 
 bool readFile(const std::filesystem::path& path, std::vector<std::byte>& out, std::size_t maxBytes) {
@@ -136,7 +139,8 @@ void writeFileAtomically(const std::filesystem::path& path, std::span<const std:
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) abandon("cannot write");
-  if (static_cast<std::size_t>(st.st_size) > bytes.size() && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
+  if (static_cast<std::size_t>(st.st_size) > bytes.size() &&
+      ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
     abandon("cannot write");
   }
   if (durability == Durability::kPowerLoss && ::fsync(fd.get()) != 0) abandon("cannot flush");
@@ -171,7 +175,7 @@ std::filesystem::path keepAside(const std::filesystem::path& path) {
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) fail("cannot keep aside", path, lastError());
-    // This file system cannot refuse to replace; fall through to look before renaming.
+      // This file system cannot refuse to replace; fall through to look before renaming.
 #endif
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0) continue;

@@ -27,9 +27,12 @@ Json floatToJson(float f) {
 
 }  // namespace
 
-Preferences::Preferences(std::filesystem::path file, LogSink log) : file_(std::move(file)), log_(std::move(log)) {
+Preferences::Preferences(std::filesystem::path file, LogSink log)
+    : file_(std::move(file)), log_(std::move(log)) {
   if (!log_) {
-    log_ = [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); };
+    log_ = [](std::string_view line) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    };
   }
   load();
 }
@@ -44,7 +47,8 @@ void Preferences::load() {
     if (!doc.is_object()) throw StorageError("the top level is not an object");
     for (auto& [key, entry] : doc.items()) {
       if (!entry.is_object() || entry.size() != 1) {
-        throw StorageError("entry \"" + key + "\" is not an object with one of \"string\", \"int\", \"float\"");
+        throw StorageError("entry \"" + key +
+                           "\" is not an object with one of \"string\", \"int\", \"float\"");
       }
       const auto& [kind, v] = *entry.items().begin();
       if (kind == "string" && v.is_string()) {
@@ -89,7 +93,8 @@ void Preferences::save() {
   }
   std::string text = doc.dump(2) + "\n";
   try {
-    if (!file_.parent_path().empty() && !directoryExists(file_.parent_path())) createDirectories(file_.parent_path());
+    if (!file_.parent_path().empty() && !directoryExists(file_.parent_path()))
+      createDirectories(file_.parent_path());
     writeFileAtomically(file_, std::as_bytes(std::span(text.data(), text.size())));
   } catch (const StorageError& e) {
     // The value stays in memory; the next change tries again.
@@ -107,7 +112,9 @@ void Preferences::set(std::string_view key, Value value) {
   save();
 }
 
-bool Preferences::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Preferences::hasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 std::string Preferences::getString(std::string_view key, std::string_view fallback) const {
   auto it = values_.find(key);
@@ -127,9 +134,15 @@ float Preferences::getFloat(std::string_view key, float fallback) const {
   return v ? *v : fallback;
 }
 
-void Preferences::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
-void Preferences::setInt(std::string_view key, int value) { set(key, value); }
-void Preferences::setFloat(std::string_view key, float value) { set(key, value); }
+void Preferences::setString(std::string_view key, std::string_view value) {
+  set(key, std::string(value));
+}
+void Preferences::setInt(std::string_view key, int value) {
+  set(key, value);
+}
+void Preferences::setFloat(std::string_view key, float value) {
+  set(key, value);
+}
 
 void Preferences::deleteKey(std::string_view key) {
   auto it = values_.find(key);

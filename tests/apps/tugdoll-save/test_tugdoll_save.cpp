@@ -39,7 +39,7 @@ class ToolTest : public ::testing::Test {
 
   // Runs the tool with `args`, `input` on its standard input and `env` added to its environment.
   Result run(const std::vector<std::string>& args, const std::string& input = "",
-          const std::vector<std::string>& env = {}) {
+             const std::vector<std::string>& env = {}) {
     std::ofstream(dir_ / "stdin", std::ios::binary) << input;
     pid_t pid = fork();
     if (pid == 0) {
@@ -88,12 +88,15 @@ TEST_F(ToolTest, DumpPrintsEveryReferenceFileAsItsManifestSays) {
     }
     EXPECT_EQ(doc["members"], want);
   }
-  EXPECT_NE(run({"dump", fixture("cardata-default").string()}).out.find("\"BubbleSliderUpgradeValue\":5.0,\"BubbleSliderUpgradeValue.bits\":\"0x40a00000\""),
-            std::string::npos);
+  EXPECT_NE(
+      run({"dump", fixture("cardata-default").string()})
+          .out.find("\"BubbleSliderUpgradeValue\":5.0,\"BubbleSliderUpgradeValue.bits\":\"0x40a00000\""),
+      std::string::npos);
 }
 
 TEST_F(ToolTest, WriteTakesBackWhatDumpPrints) {
-  for (const char* name : {"cardata-custom", "storedata-custom", "playerdata-custom", "playercanvasdata-default"}) {
+  for (const char* name :
+       {"cardata-custom", "storedata-custom", "playerdata-custom", "playercanvasdata-default"}) {
     SCOPED_TRACE(name);
     Result dumped = run({"dump", fixture(name).string()});
     const std::string cls = nlohmann::json::parse(dumped.out)["class"];
@@ -123,13 +126,19 @@ TEST_F(ToolTest, WriteTakesMembersAloneAndTheBitsOfASingle) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {R"("BubbleSliderUpgradeValue":0.1)", R"("BubbleSliderUpgradeValue":0.1,"BubbleSliderUpgradeValue.bits":"0x3dcccccd")"},
-      {R"("BubbleSliderUpgradeValue.bits":"0x7fc00123")", R"("BubbleSliderUpgradeValue":"NaN","BubbleSliderUpgradeValue.bits":"0x7fc00123")"},
-      {R"("BubbleSliderUpgradeValue":"NaN","BubbleSliderUpgradeValue.bits":"0xffc00001")", R"("BubbleSliderUpgradeValue.bits":"0xffc00001")"},
-      {R"("BubbleSliderUpgradeValue":-0.0)", R"("BubbleSliderUpgradeValue":-0.0,"BubbleSliderUpgradeValue.bits":"0x80000000")"},
+      {R"("BubbleSliderUpgradeValue":0.1)",
+       R"("BubbleSliderUpgradeValue":0.1,"BubbleSliderUpgradeValue.bits":"0x3dcccccd")"},
+      {R"("BubbleSliderUpgradeValue.bits":"0x7fc00123")",
+       R"("BubbleSliderUpgradeValue":"NaN","BubbleSliderUpgradeValue.bits":"0x7fc00123")"},
+      {R"("BubbleSliderUpgradeValue":"NaN","BubbleSliderUpgradeValue.bits":"0xffc00001")",
+       R"("BubbleSliderUpgradeValue.bits":"0xffc00001")"},
+      {R"("BubbleSliderUpgradeValue":-0.0)",
+       R"("BubbleSliderUpgradeValue":-0.0,"BubbleSliderUpgradeValue.bits":"0x80000000")"},
       {R"("BubbleSliderUpgradeValue":7)", R"("BubbleSliderUpgradeValue":7.0,)"},
-      {R"("BubbleSliderUpgradeValue":"-Infinity")", R"("BubbleSliderUpgradeValue":"-Infinity","BubbleSliderUpgradeValue.bits":"0xff800000")"},
-      {R"("BubbleSliderUpgradeValue":1e-45,"BubbleSliderUpgradeValue.bits":"0x00000001")", R"("BubbleSliderUpgradeValue":1e-45,)"},
+      {R"("BubbleSliderUpgradeValue":"-Infinity")",
+       R"("BubbleSliderUpgradeValue":"-Infinity","BubbleSliderUpgradeValue.bits":"0xff800000")"},
+      {R"("BubbleSliderUpgradeValue":1e-45,"BubbleSliderUpgradeValue.bits":"0x00000001")",
+       R"("BubbleSliderUpgradeValue":1e-45,)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.single);
@@ -145,30 +154,42 @@ TEST_F(ToolTest, WriteRefusesBadInputWithOneLineAndWritesNothing) {
   const fs::path out = dir_ / "storedata";
   fs::copy_file(fixture("storedata-default"), out);
   const std::string before = slurp(out);
-  const std::string ok = R"("BubbleUpgradePrice":1,"CursorUpgradePrice":2,"BubbleSliderValue":3,"CursorSliderValue":4,)";
+  const std::string ok =
+      R"("BubbleUpgradePrice":1,"CursorUpgradePrice":2,"BubbleSliderValue":3,"CursorSliderValue":4,)";
   struct Case {
     std::string cls, input, message;
   };
   const std::vector<Case> cases = {
-      {"StoreManagerData", "{" + ok + R"("CursorUpdraded":true})", "missing members of StoreManagerData: BubbleUpdraded"},
-      {"StoreManagerData", "{" + ok + R"("CursorUpdraded":true,"BubbleUpdraded":false,"Extra":1})", R"(unknown member "Extra")"},
-      {"StoreManagerData", "{" + ok + R"("CursorUpdraded":1,"BubbleUpdraded":false})", R"(member "CursorUpdraded": expected true or false, found 1)"},
-      {"StoreManagerData", R"({"BubbleUpgradePrice":"1"})", R"(member "BubbleUpgradePrice": expected a whole number (Int32), found "1")"},
+      {"StoreManagerData", "{" + ok + R"("CursorUpdraded":true})",
+       "missing members of StoreManagerData: BubbleUpdraded"},
+      {"StoreManagerData", "{" + ok + R"("CursorUpdraded":true,"BubbleUpdraded":false,"Extra":1})",
+       R"(unknown member "Extra")"},
+      {"StoreManagerData", "{" + ok + R"("CursorUpdraded":1,"BubbleUpdraded":false})",
+       R"(member "CursorUpdraded": expected true or false, found 1)"},
+      {"StoreManagerData", R"({"BubbleUpgradePrice":"1"})",
+       R"(member "BubbleUpgradePrice": expected a whole number (Int32), found "1")"},
       {"StoreManagerData", R"({"BubbleUpgradePrice":2147483648})", "out of the range of an Int32"},
       {"StoreManagerData", R"({"BubbleUpgradePrice":1.5})", "expected a whole number"},
-      {"StoreManagerData", R"({"class":"PlayerData","members":{}})", R"(the object is of class "PlayerData", not StoreManagerData)"},
+      {"StoreManagerData", R"({"class":"PlayerData","members":{}})",
+       R"(the object is of class "PlayerData", not StoreManagerData)"},
       {"StoreManagerData", R"({"members":{},"extra":0})", R"(unknown key "extra")"},
       {"StoreManagerData", "[1]", "expected a JSON object, found array"},
       {"StoreManagerData", "{\"BubbleUpgradePrice\":", "standard input: [json.exception.parse_error"},
-      {"PlayerData", R"({"Selected":0,"Select":[true,false]})", R"(member "Select": expected an array of 8 booleans)"},
-      {"PlayerData", R"({"Selected":0,"Select":[1,0,0,0,0,0,0,0]})", R"(member "Select": entry 0 is 1, not true or false)"},
+      {"PlayerData", R"({"Selected":0,"Select":[true,false]})",
+       R"(member "Select": expected an array of 8 booleans)"},
+      {"PlayerData", R"({"Selected":0,"Select":[1,0,0,0,0,0,0,0]})",
+       R"(member "Select": entry 0 is 1, not true or false)"},
       {"CarIndexData", R"({"BubbleSliderUpgradeValue":5.0,"BubbleSliderUpgradeValue.bits":"0x40a00001"})",
        R"(member "BubbleSliderUpgradeValue": the number 5.0 disagrees with BubbleSliderUpgradeValue.bits 0x40a00001)"},
-      {"CarIndexData", R"({"BubbleSliderUpgradeValue":-0.0,"BubbleSliderUpgradeValue.bits":"0x00000000"})", "disagrees"},
-      {"CarIndexData", R"({"BubbleSliderUpgradeValue.bits":"40a00000"})", R"(expected "0x" + 8 hex digits, found "40a00000")"},
+      {"CarIndexData", R"({"BubbleSliderUpgradeValue":-0.0,"BubbleSliderUpgradeValue.bits":"0x00000000"})",
+       "disagrees"},
+      {"CarIndexData", R"({"BubbleSliderUpgradeValue.bits":"40a00000"})",
+       R"(expected "0x" + 8 hex digits, found "40a00000")"},
       {"CarIndexData", R"({"BubbleSliderUpgradeValue":1e39})", "out of the range of a Single"},
-      {"CarIndexData", R"({"BubbleSliderUpgradeValue":"five"})", R"(expected a number, "NaN", "Infinity" or "-Infinity", found "five")"},
-      {"Store", "{}", R"(unknown class "Store"; expected one of CarIndexData, StoreManagerData, PlayerData, PlayerCanvasData)"},
+      {"CarIndexData", R"({"BubbleSliderUpgradeValue":"five"})",
+       R"(expected a number, "NaN", "Infinity" or "-Infinity", found "five")"},
+      {"Store", "{}",
+       R"(unknown class "Store"; expected one of CarIndexData, StoreManagerData, PlayerData, PlayerCanvasData)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -191,7 +212,8 @@ TEST_F(ToolTest, DumpAndTheArgumentsRefuseBadInputWithOneLine) {
   };
   const std::vector<Case> cases = {
       {{"dump", (dir_ / "missing").string()}, (dir_ / "missing").string() + ": no such file"},
-      {{"dump", (dir_ / "cut").string()}, (dir_ / "cut").string() + ": at byte 94: a class name claims 12 bytes, but only 5 are left"},
+      {{"dump", (dir_ / "cut").string()},
+       (dir_ / "cut").string() + ": at byte 94: a class name claims 12 bytes, but only 5 are left"},
       {{"dump", fixture("MANIFEST.json").string()}, "at byte 0: expected the stream header (record type 0)"},
       {{"dump", dir_.string()}, "cannot read " + dir_.string()},
       {{}, "A subcommand is required"},

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-inline std::filesystem::path fixtureDir() { return std::filesystem::path(TUGDOLL_FIXTURES_DIR) / "nrbf"; }
+inline std::filesystem::path fixtureDir() {
+  return std::filesystem::path(TUGDOLL_FIXTURES_DIR) / "nrbf";
+}
 
 inline std::vector<std::byte> readBytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -24,4 +26,6 @@ inline nlohmann::json manifest() {
   return nlohmann::json::parse(in);
 }
 
-inline std::vector<std::byte> fixture(const std::string& name) { return readBytes(fixtureDir() / name); }
+inline std::vector<std::byte> fixture(const std::string& name) {
+  return readBytes(fixtureDir() / name);
+}

@@ -42,7 +42,9 @@ class StreamBuilder {
   StreamBuilder& header(std::int32_t rootId, std::int32_t headerId = -1) {
     return u8(nrbf::kSerializedStreamHeader).i32(rootId).i32(headerId).i32(1).i32(0);
   }
-  StreamBuilder& library(std::int32_t id, std::string_view name) { return u8(nrbf::kBinaryLibrary).i32(id).str(name); }
+  StreamBuilder& library(std::int32_t id, std::string_view name) {
+    return u8(nrbf::kBinaryLibrary).i32(id).str(name);
+  }
   /// ClassWithMembersAndTypes up to its library id; the values follow.
   StreamBuilder& typedClass(std::int32_t id, std::string_view name, std::initializer_list<Member> members,
                             std::int32_t libraryId) {
@@ -55,8 +57,8 @@ class StreamBuilder {
     return i32(libraryId);
   }
   /// ClassWithMembers (no member types); each value then is a record.
-  StreamBuilder& untypedClass(std::int32_t id, std::string_view name, std::initializer_list<std::string_view> members,
-                              std::int32_t libraryId) {
+  StreamBuilder& untypedClass(std::int32_t id, std::string_view name,
+                              std::initializer_list<std::string_view> members, std::int32_t libraryId) {
     u8(nrbf::kClassWithMembers).i32(id).str(name).i32(static_cast<std::int32_t>(members.size()));
     for (std::string_view m : members) str(m);
     return i32(libraryId);
@@ -66,7 +68,9 @@ class StreamBuilder {
   }
   StreamBuilder& primitiveTyped(std::uint8_t type) { return u8(nrbf::kMemberPrimitiveTyped).u8(type); }
   StreamBuilder& reference(std::int32_t id) { return u8(nrbf::kMemberReference).i32(id); }
-  StreamBuilder& string(std::int32_t id, std::string_view value) { return u8(nrbf::kBinaryObjectString).i32(id).str(value); }
+  StreamBuilder& string(std::int32_t id, std::string_view value) {
+    return u8(nrbf::kBinaryObjectString).i32(id).str(value);
+  }
   StreamBuilder& boolArray(std::int32_t id, std::initializer_list<bool> entries) {
     u8(nrbf::kArraySinglePrimitive).i32(id).i32(static_cast<std::int32_t>(entries.size())).u8(nrbf::kBoolean);
     for (bool b : entries) u8(b ? 1 : 0);
@@ -77,5 +81,9 @@ class StreamBuilder {
   std::vector<std::byte> bytes;
 };
 
-inline constexpr StreamBuilder::Member int32Member(std::string_view name) { return {name, nrbf::kPrimitive, nrbf::kInt32}; }
-inline constexpr StreamBuilder::Member boolMember(std::string_view name) { return {name, nrbf::kPrimitive, nrbf::kBoolean}; }
+inline constexpr StreamBuilder::Member int32Member(std::string_view name) {
+  return {name, nrbf::kPrimitive, nrbf::kInt32};
+}
+inline constexpr StreamBuilder::Member boolMember(std::string_view name) {
+  return {name, nrbf::kPrimitive, nrbf::kBoolean};
+}

@@ -1,7 +1,5 @@
 // The save-file store: first start, round trips, the files it leaves, and what it does with a file it
 // cannot read.
-#include "game/persistence/binary_serializer.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "fixture_files.h"
+#include "game/persistence/binary_serializer.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +58,8 @@ bool sameBits(const CarIndexData& a, const CarIndexData& b) {
          a.CursorUpgradeValue == b.CursorUpgradeValue && a.PlayerIndex == b.PlayerIndex &&
          a.HowManyCarsLeft == b.HowManyCarsLeft && a.HowManyBubblesLeft == b.HowManyBubblesLeft &&
          a.CursorSliderUpgradeValue == b.CursorSliderUpgradeValue &&
-         std::bit_cast<std::uint32_t>(a.BubbleSliderUpgradeValue) == std::bit_cast<std::uint32_t>(b.BubbleSliderUpgradeValue) &&
+         std::bit_cast<std::uint32_t>(a.BubbleSliderUpgradeValue) ==
+             std::bit_cast<std::uint32_t>(b.BubbleSliderUpgradeValue) &&
          a.LevelIndex == b.LevelIndex;
 }
 
@@ -100,7 +100,8 @@ TEST_F(BinarySerializerTest, EveryRecordRoundTripsBitForBit) {
     car.BubbleSliderUpgradeValue = f;
     car.LevelIndex = 65536;
     BinarySerializer::Save(car, "cardata");
-    EXPECT_TRUE(sameBits(BinarySerializer::Load<CarIndexData>("cardata"), car)) << std::bit_cast<std::uint32_t>(f);
+    EXPECT_TRUE(sameBits(BinarySerializer::Load<CarIndexData>("cardata"), car))
+        << std::bit_cast<std::uint32_t>(f);
   }
 
   StoreManagerData store{1, -2, 3, std::numeric_limits<std::int32_t>::min(), true, false};
@@ -197,7 +198,8 @@ TEST_F(BinarySerializerTest, ADamagedFileIsKeptAsideLoggedAndReadAsDefaults) {
   BinarySerializer::Load<CarIndexData>("cardata");
   ASSERT_EQ(log_.size(), 2u);
   EXPECT_NE(log_[1].find("expected the root object to be of class CarIndexData, found class \"PlayerData\""),
-            std::string::npos) << log_[1];
+            std::string::npos)
+      << log_[1];
   EXPECT_NE(log_[1].find("cardata.corrupt-2"), std::string::npos) << log_[1];
   EXPECT_EQ(readRaw(dir() / "cardata.corrupt-1"), "garbage");
   EXPECT_EQ(fs::file_size(dir() / "cardata.corrupt-2"), other.size());
@@ -225,7 +227,8 @@ TEST_F(BinarySerializerTest, ASaveThatCannotBeWrittenIsLoggedAndKeepsTheOldFile)
   car.coins = 5;
   BinarySerializer::Save(car, "cardata");
   ASSERT_EQ(log_.size(), 1u);
-  EXPECT_NE(log_[0].find("Cannot save: cannot create " + (dir() / "cardata.tmp").string()), std::string::npos) << log_[0];
+  EXPECT_NE(log_[0].find("Cannot save: cannot create " + (dir() / "cardata.tmp").string()), std::string::npos)
+      << log_[0];
   EXPECT_EQ(BinarySerializer::Load<CarIndexData>("cardata").coins, 1000);
 }
 

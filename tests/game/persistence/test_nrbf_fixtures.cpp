@@ -67,7 +67,8 @@ TEST(NrbfFixtures, EveryFileDecodesToItsManifestValuesAndIsWrittenBackByteForByt
         ASSERT_EQ(type, "Boolean[]");
         EXPECT_EQ(spec.members[i].kind, nrbf::MemberKind::kBooleanArray);
         ASSERT_EQ(spec.arrayLength, m["length"].get<std::int32_t>());
-        for (std::size_t k = 0; k < m["value"].size(); ++k) EXPECT_EQ(values.flags[k], m["value"][k].get<bool>()) << k;
+        for (std::size_t k = 0; k < m["value"].size(); ++k)
+          EXPECT_EQ(values.flags[k], m["value"][k].get<bool>()) << k;
       }
     }
 
@@ -120,7 +121,9 @@ TEST(NrbfFixtures, AFileOfAnotherRecordIsRefusedByName) {
     FAIL() << "accepted";
   } catch (const nrbf::Error& e) {
     EXPECT_EQ(e.offset(), 0x5eu);
-    EXPECT_STREQ(e.what(), "at byte 94: expected the root object to be of class PlayerData, found class \"CarIndexData\"");
+    EXPECT_STREQ(
+        e.what(),
+        "at byte 94: expected the root object to be of class PlayerData, found class \"CarIndexData\"");
   }
 }
 

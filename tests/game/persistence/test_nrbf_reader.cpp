@@ -19,7 +19,9 @@ using B = StreamBuilder;
 
 constexpr B::Member kSelect{"Select", kPrimitiveArray, kBoolean};
 
-std::size_t here(const B& b) { return b.bytes.size(); }
+std::size_t here(const B& b) {
+  return b.bytes.size();
+}
 
 // The fixed part of the save files up to the class record.
 B start(std::int32_t rootId = 1, std::int32_t libraryId = 2, std::string_view library = "L") {
@@ -29,10 +31,11 @@ B start(std::int32_t rootId = 1, std::int32_t libraryId = 2, std::string_view li
 }
 
 B storeClass(B b, std::string_view name = "StoreManagerData") {
-  b.typedClass(1, name,
-               {int32Member("BubbleUpgradePrice"), int32Member("CursorUpgradePrice"), int32Member("BubbleSliderValue"),
-                int32Member("CursorSliderValue"), boolMember("CursorUpdraded"), boolMember("BubbleUpdraded")},
-               2);
+  b.typedClass(
+      1, name,
+      {int32Member("BubbleUpgradePrice"), int32Member("CursorUpgradePrice"), int32Member("BubbleSliderValue"),
+       int32Member("CursorSliderValue"), boolMember("CursorUpdraded"), boolMember("BubbleUpdraded")},
+      2);
   return b;
 }
 
@@ -49,7 +52,7 @@ B playerClass(B b) {
 struct Refusal {
   const char* name;
   std::function<std::pair<std::vector<std::byte>, std::size_t>()> build;  // stream, offset of the fault
-  const char* message;                                                     // part of the error
+  const char* message;                                                    // part of the error
 };
 
 void expectRefused(const std::vector<std::byte>& bytes, std::size_t offset, const std::string& message) {
@@ -109,7 +112,8 @@ TEST(NrbfReader, RefusesMalformedStreamsSayingWhatAndWhere) {
          b = storeValues(storeClass(b, "Game.StoreManagerData"));
          return std::pair{b.end().bytes, at};
        },
-       "expected the root object to be of class CarIndexData, StoreManagerData, PlayerData or PlayerCanvasData"},
+       "expected the root object to be of class CarIndexData, StoreManagerData, PlayerData or "
+       "PlayerCanvasData"},
       {"unprintable class name",
        [] {
          B b = start();
@@ -225,7 +229,8 @@ TEST(NrbfReader, RefusesMalformedStreamsSayingWhatAndWhere) {
          std::size_t at = here(b);
          return std::pair{b.u8(kObjectNull).end().bytes, at};
        },
-       "expected an array of Boolean or a reference to one for member \"Select\" of PlayerData, found record type 10"},
+       "expected an array of Boolean or a reference to one for member \"Select\" of PlayerData, found record "
+       "type 10"},
       {"reference to nothing",
        [] {
          B b = playerClass(start());
@@ -489,18 +494,40 @@ TEST(NrbfReader, AcceptsOtherObjectsAroundTheRoot) {
   for (auto n : {"s", "o", "n", "c", "arr", "strs", "f"}) b.str(n);
   b.u8(kString).u8(kObject).u8(kObject).u8(kClass).u8(kObjectArray).u8(kStringArray).u8(kPrimitive);
   b.str("Other.Part").i32(3).u8(kDouble).i32(3);
-  b.string(11, "text");                                // s: a string inline
-  b.primitiveTyped(kInt64).i32(1).i32(0);              // o: a boxed number
-  b.u8(kObjectNull);                                   // n: null
-  b.u8(kClassWithMembers).i32(12).str("Other.Part").i32(1).str("v").i32(3).primitiveTyped(kChar).u8('x');  // c
-  b.reference(13);                                     // arr: defined later
-  b.u8(kObjectNull);                                   // strs
-  b.i32(0).i32(0x40000000);                            // f: a Double
+  b.string(11, "text");                    // s: a string inline
+  b.primitiveTyped(kInt64).i32(1).i32(0);  // o: a boxed number
+  b.u8(kObjectNull);                       // n: null
+  b.u8(kClassWithMembers)
+      .i32(12)
+      .str("Other.Part")
+      .i32(1)
+      .str("v")
+      .i32(3)
+      .primitiveTyped(kChar)
+      .u8('x');              // c
+  b.reference(13);           // arr: defined later
+  b.u8(kObjectNull);         // strs
+  b.i32(0).i32(0x40000000);  // f: a Double
   // The same class again, by reference to its description.
-  b.classWithId(14, 10).reference(11).u8(kObjectNull).u8(kObjectNull).reference(12).u8(kObjectNull).u8(kObjectNull).i32(0).i32(0);
+  b.classWithId(14, 10)
+      .reference(11)
+      .u8(kObjectNull)
+      .u8(kObjectNull)
+      .reference(12)
+      .u8(kObjectNull)
+      .u8(kObjectNull)
+      .i32(0)
+      .i32(0);
   // An object array with nulls, a string, a nested array and a reference.
   b.u8(kArraySingleObject).i32(13).i32(6);
-  b.u8(kObjectNullMultiple256).u8(2).string(15, "x").u8(kArraySinglePrimitive).i32(16).i32(2).u8(kInt16).i32(0);
+  b.u8(kObjectNullMultiple256)
+      .u8(2)
+      .string(15, "x")
+      .u8(kArraySinglePrimitive)
+      .i32(16)
+      .i32(2)
+      .u8(kInt16)
+      .i32(0);
   b.reference(14).u8(kObjectNull);
   b = storeValues(storeClass(b));
   b.string(17, "after the root").end();
@@ -511,8 +538,8 @@ TEST(NrbfReader, AcceptsARootThatReusesAnEarlierClassDescription) {
   // A first StoreManagerData (not the root), then the root as ClassWithId with its own values.
   B b = start(8);
   b.u8(kClassWithMembersAndTypes).i32(4).str("StoreManagerData").i32(6);
-  for (auto n : {"BubbleUpgradePrice", "CursorUpgradePrice", "BubbleSliderValue", "CursorSliderValue", "CursorUpdraded",
-                 "BubbleUpdraded"}) {
+  for (auto n : {"BubbleUpgradePrice", "CursorUpgradePrice", "BubbleSliderValue", "CursorSliderValue",
+                 "CursorUpdraded", "BubbleUpdraded"}) {
     b.str(n);
   }
   for (int i = 0; i < 6; ++i) b.u8(kPrimitive);

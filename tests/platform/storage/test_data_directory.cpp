@@ -1,11 +1,10 @@
-#include "platform/storage/data_directory.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <optional>
 #include <string>
 
+#include "platform/storage/data_directory.h"
 #include "platform/storage/storage_error.h"
 
 namespace {

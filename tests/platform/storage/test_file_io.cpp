@@ -1,15 +1,16 @@
-#include "platform/storage/file_io.h"
-
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/storage/file_io.h"
 #include "platform/storage/storage_error.h"
 #include "temp_dir.h"
 
 namespace {
 
-std::span<const std::byte> bytesOf(const std::string& s) { return std::as_bytes(std::span(s.data(), s.size())); }
+std::span<const std::byte> bytesOf(const std::string& s) {
+  return std::as_bytes(std::span(s.data(), s.size()));
+}
 
 using FileIo = TempDirTest;
 

@@ -1,10 +1,9 @@
-#include "platform/storage/preferences.h"
-
 #include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/storage/preferences.h"
 #include "temp_dir.h"
 
 namespace {
@@ -12,7 +11,8 @@ namespace {
 class PreferencesTest : public TempDirTest {
  protected:
   td::Preferences open() {
-    return td::Preferences(dir_ / "data" / td::Preferences::kFileName, [this](std::string_view l) { log_.emplace_back(l); });
+    return td::Preferences(dir_ / "data" / td::Preferences::kFileName,
+                           [this](std::string_view l) { log_.emplace_back(l); });
   }
   std::vector<std::string> log_;
 };
@@ -57,7 +57,8 @@ TEST_F(PreferencesTest, AMissingKeyOrAnotherKindOfValueGivesTheFallback) {
 
 TEST_F(PreferencesTest, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
   const std::vector<std::string> damaged = {"{not json", "[1,2]", R"({"Consent": {"int": "one"}})",
-                                            R"({"Consent": {"int": 1, "float": 2}})", R"({"Consent": {"int": 3000000000}})"};
+                                            R"({"Consent": {"int": 1, "float": 2}})",
+                                            R"({"Consent": {"int": 3000000000}})"};
   std::filesystem::create_directories(dir_ / "data");
   for (std::size_t i = 0; i < damaged.size(); ++i) {
     SCOPED_TRACE(damaged[i]);
