@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace nrbf {
@@ -819,8 +819,9 @@ class Decoder {
   std::vector<Frame> stack_;
   std::vector<ClassMeta> metas_;
   std::vector<MemberMeta> members_;
-  std::unordered_map<std::int32_t, std::uint32_t> classes_;  // object id of a class record -> its description
-  std::unordered_set<std::int32_t> libraries_;
+  // Ordered, not hashed: ids chosen to collide in a hash table would make a small file slow to read.
+  std::map<std::int32_t, std::uint32_t> classes_;  // object id of a class record -> its description
+  std::set<std::int32_t> libraries_;
   std::vector<ObjectEntry> objects_;
   std::vector<Reference> references_;
 };

@@ -50,7 +50,8 @@ void Preferences::load() {
         throw StorageError("entry \"" + key +
                            "\" is not an object with one of \"string\", \"int\", \"float\"");
       }
-      const auto& [kind, v] = *entry.items().begin();
+      const std::string kind = entry.begin().key();
+      const Json& v = entry.begin().value();
       if (kind == "string" && v.is_string()) {
         values_[key] = v.get<std::string>();
       } else if (kind == "int" && v.is_number_integer() && v.get<std::int64_t>() >= INT32_MIN &&

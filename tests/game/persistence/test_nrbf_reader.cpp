@@ -67,7 +67,8 @@ void expectRefused(const std::vector<std::byte>& bytes, std::size_t offset, cons
 }
 
 TEST(NrbfReader, RefusesEveryTruncationOfEveryReferenceFile) {
-  for (const auto& entry : manifest()["files"]) {
+  const nlohmann::json files = manifest()["files"];
+  for (const auto& entry : files) {
     const std::vector<std::byte> full = fixture(entry["file"]);
     for (std::size_t n = 0; n < full.size(); ++n) {
       std::vector<std::byte> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
