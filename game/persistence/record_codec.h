@@ -2,6 +2,7 @@
 // declaration order, one table per record that the reader, the writer and the tools share.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -162,6 +163,11 @@ struct Spec {
   static constexpr std::int32_t arrayLength =
       std::apply([](const auto&... f) { return (arrayLengthOf(f) + ...); }, RecordTraits<R>::kFields);
   static_assert(members.size() <= nrbf::kMaxMembers);
+  static_assert(std::count_if(members.begin(), members.end(),
+                              [](const nrbf::MemberSpec& m) {
+                                return m.kind == nrbf::MemberKind::kBooleanArray;
+                              }) <= 1,
+                "the stream layout has room for one Boolean array");
   static constexpr nrbf::RecordSpec value{RecordTraits<R>::kClassName, members, arrayLength};
 };
 
