@@ -75,5 +75,4 @@ class GameManager : public td::Behaviour {
   td::Routine hideOverlay(td::Handle<td::Object> overlay);
   void click();
   void punch();
-  void showCoins();
 };

@@ -1,0 +1,195 @@
+#include "game/level_flow/game_manager.h"
+
+#include <string>
+
+#include "game/level_flow/game_finish_tent.h"
+#include "game/persistence/behaviours/persistance_manager.h"
+#include "game/player/camera_script.h"
+#include "game/player/effector_object.h"
+#include "game/player/joint_break.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+void GameManager::reflect(td::Reflect<GameManager>& r) {
+  r.field("PlayerDeadPanel", &GameManager::PlayerDeadPanel)
+      .field("GamePauseUI", &GameManager::GamePauseUI)
+      .field("_toDisabe", &GameManager::_toDisabe)
+      .field("_playerPrefab", &GameManager::_playerPrefab)
+      .field("_cusorTimeOutSlider", &GameManager::_cusorTimeOutSlider)
+      .field("_CoinText", &GameManager::_CoinText)
+      .field("_finishText", &GameManager::_finishText)
+      .field("_leveltext", &GameManager::_leveltext)
+      .op("ContinueButton", &GameManager::ContinueButton)
+      .op("PlayContinueButtonAd", &GameManager::PlayContinueButtonAd)
+      .op("Pause", &GameManager::Pause)
+      .op("Resume", &GameManager::Resume)
+      .op("RestartButton", &GameManager::RestartButton)
+      .op("NextLevel", &GameManager::NextLevel)
+      .op("StoreButton", &GameManager::StoreButton)
+      .op("MainMenu", &GameManager::MainMenu)
+      .op("PunchSound", &GameManager::PunchSound)
+      .op("PlayerDead", &GameManager::PlayerDead);
+}
+TD_DEFINE_COMPONENT(GameManager)
+
+namespace {
+
+void show(const td::Handle<td::Object>& o, bool visible) {
+  if (o) o->setActive(visible);
+}
+
+}  // namespace
+
+void GameManager::onCreated() {
+  td::World& w = world();
+  _cursor = w.findObjectOfType<Effector_Object>();
+  _tent = w.findObjectOfType<GameFinishTent>();
+  if (td::Camera* cam = td::Camera::main(w)) _cam = cam->getComponent<Camera_Script>();
+  ContinueButton();
+}
+
+void GameManager::onStarted() {
+  _useTheseCanvas = world().find("UseTheseCanvas");
+  if (_useTheseCanvas && _useTheseCanvas->childCount() > 0) {
+    td::Handle<td::Object> overlay(_useTheseCanvas->child(0));
+    overlay->setActive(true);
+    startRoutine(hideOverlay(overlay));
+  }
+  if (auto* pm = PersistanceManager::Instance()) {
+    pm->carData.LevelIndex = world().activeSceneIndex();
+    pm->FromShop = false;
+  }
+  // The revive advert on the persistent object is told of this level once adverts exist.
+}
+
+td::Routine GameManager::hideOverlay(td::Handle<td::Object> overlay) {
+  co_await td::WaitSeconds{kOverlaySeconds};
+  show(overlay, false);
+}
+
+void GameManager::ContinueButton() {
+  td::World& w = world();
+  PersistanceManager* pm = PersistanceManager::Instance();
+  if (!pm) {
+    w.fail("GameManager: no PersistanceManager in the game; levels are entered through the main menu (build index 0)");
+    return;
+  }
+  InvokedOnce = true;
+  JointBreak::KillPlayer = false;
+
+  td::Vec3 at{kFirstSpawnX, kSpawnY, 0};
+  if (_player) {
+    w.destroy(_player.get());
+    _player.reset();
+    // Whatever the height at death, the new character drops in from the usual height.
+    at = {_cursor ? _cursor->posXafterDead : kFirstSpawnX, kSpawnY, 0};
+  }
+
+  const int index = pm->carData.PlayerIndex;
+  const bool known = index >= 0 && static_cast<size_t>(index) < _playerPrefab.size() && _playerPrefab[index];
+  if (!known) {
+    if (_playerPrefab.empty() || !_playerPrefab[0]) {
+      w.fail("GameManager: _playerPrefab holds no character template at index 0");
+      return;
+    }
+    // A save from another version may name a character this build does not have.
+    w.log().write("GameManager: no character template at PlayerIndex " + std::to_string(index) +
+                  ", spawning character 0");
+  }
+  const td::Template& tmpl = *_playerPrefab[known ? static_cast<size_t>(index) : 0];
+  _player = w.instantiate(tmpl, at);
+
+  if (_cusorTimeOutSlider) _cusorTimeOutSlider->setValue(_cusorTimeOutSlider->maxValue());
+  for (size_t i = 0; i < _player->childCount(); ++i) _player->child(i)->setLayer(kSpawnLayer);
+  for (auto& o : _toDisabe) show(o, true);
+  show(PlayerDeadPanel, false);
+
+  if (_cursor) {
+    _cursor->y = 0;
+    _cursor->AfterWatchingContinueAd(_player.get());
+  }
+  if (ContinuedOnce) {
+    punch();
+    if (_cursor) _cursor->BubbleButton(true);
+  }
+  if (_cam) _cam->FindPlayerAndAssign(_player.get());
+  if (_tent) _tent->AddThings();
+  ContinuedOnce = true;
+}
+
+void GameManager::onFrame() {
+  if (world().service<td::Input>().keyDown(td::Input::kBack) && !JointBreak::KillPlayer) {
+    if (GameIsPaused)
+      Resume();
+    else
+      Pause();
+  }
+  PersistanceManager* pm = PersistanceManager::Instance();
+  const std::string coins = pm ? std::to_string(pm->carData.coins) : std::string();
+  if (_finishText && pm) _finishText->setText(coins);
+  if (_leveltext) _leveltext->setText(world().activeSceneName());
+  if (JointBreak::KillPlayer) {
+    for (auto& o : _toDisabe) show(o, false);
+    if (InvokedOnce) {
+      invoke("PlayerDead", kDeathPanelDelay);
+      InvokedOnce = false;
+    }
+  }
+  if (_CoinText && pm) _CoinText->setText(coins);
+}
+
+void GameManager::PlayerDead() { show(PlayerDeadPanel, true); }
+
+void GameManager::PlayContinueButtonAd() {
+  punch();
+  // The revive advert lives on the persistent object; with none there, there is nothing to show.
+}
+
+void GameManager::Pause() {
+  click();
+  show(GamePauseUI, true);
+  world().setTimeScale(0);
+  GameIsPaused = true;
+}
+
+void GameManager::Resume() {
+  click();
+  show(GamePauseUI, false);
+  world().setTimeScale(1);
+  GameIsPaused = false;
+}
+
+void GameManager::RestartButton() {
+  click();
+  if (auto* pm = PersistanceManager::Instance()) pm->MakeCoinsZero = true;
+  world().loadScene(world().activeSceneIndex());
+}
+
+void GameManager::NextLevel() {
+  punch();
+  if (auto* pm = PersistanceManager::Instance()) pm->MakeCoinsZero = false;
+  world().loadScene(world().activeSceneIndex() + 1);
+}
+
+void GameManager::StoreButton() {
+  click();
+  world().loadScene(kStoreIndex);
+}
+
+void GameManager::MainMenu(bool changeScene) {
+  click();
+  world().loadScene(changeScene ? kMainMenuIndex : world().activeSceneIndex());
+}
+
+void GameManager::PunchSound() { punch(); }
+
+void GameManager::click() {
+  if (auto* pm = PersistanceManager::Instance()) pm->NormalClick();
+}
+
+void GameManager::punch() {
+  if (auto* pm = PersistanceManager::Instance()) pm->BuyButtons();
+}

@@ -1,0 +1,87 @@
+#include "game/player/joint_break.h"
+
+#include "game/player/bubble.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+#include "platform/physics/hinge_joint_2d.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sprite_renderer.h"
+
+void JointBreak::reflect(td::Reflect<JointBreak>& r) {
+  r.field("_faces", &JointBreak::_faces)
+      .field("_spriteRenderer", &JointBreak::_spriteRenderer)
+      .field("_IsNeck", &JointBreak::_IsNeck)
+      .field("_hingeJoints", &JointBreak::_hingeJoints)
+      .field("_previousBreakForce", &JointBreak::_previousBreakForce)
+      .op("ChangeForceToInfinity", &JointBreak::ChangeForceToInfinity)
+      .op("ChangeForceBackToNormal", &JointBreak::ChangeForceBackToNormal);
+}
+TD_DEFINE_COMPONENT(JointBreak)
+
+void JointBreak::onEnabled() {
+  KillPlayer = false;
+  PlayAudio = true;
+}
+
+void JointBreak::onStarted() {
+  _audio = getComponent<td::AudioSource>();
+  _particle = nullptr;
+  if (td::Object* shared = world().find(kSharedEffect)) _particle = shared->getComponent<td::ParticleSystem>();
+  KillPlayer = false;
+  _hingeJoints.clear();
+  for (td::HingeJoint2D* j : object().getComponents<td::HingeJoint2D>()) {
+    _hingeJoints.emplace_back(j);
+    _previousBreakForce = j->breakForce;
+  }
+}
+
+void JointBreak::ChangeForceToInfinity() {
+  for (auto& j : _hingeJoints)
+    if (j) j->breakForce = kUnbreakable;
+}
+
+void JointBreak::ChangeForceBackToNormal() {
+  for (auto& j : _hingeJoints)
+    if (j) j->breakForce = _previousBreakForce;
+}
+
+void JointBreak::onFrame() {
+  if (KillPlayer) {
+    isBroken = true;
+    if (PlayAudio) {
+      if (_audio) _audio->play();
+      PlayAudio = false;
+    }
+    if (_spriteRenderer) _spriteRenderer->setSprite(_faces);
+    if (_particle) {
+      _particle->transform().setPosition(transform().position());
+      if (!_particlePlayedOnce) {
+        _particle->play();
+        _particlePlayedOnce = true;
+      }
+    }
+    // The character falls apart.
+    for (auto& j : _hingeJoints)
+      if (j) j->setEnabled(false);
+  }
+  object().setLayer(bubble::isBubbleEnabled ? kBubbleLayer : kNormalLayer);
+  for (size_t i = 0; i < object().childCount(); ++i) object().child(i)->setLayer(kBubbleLayer);
+}
+
+void JointBreak::onJointBroken(td::HingeJoint2D&) {
+  td::World& w = world();
+  if (_particle) {
+    td::Object* copy = w.instantiate(_particle->object(), transform().position(), transform().localRotation());
+    _particleInstantiated = copy->getComponent<td::ParticleSystem>();
+    if (_particleInstantiated) _particleInstantiated->play();
+    w.destroy(copy, kBreakEffectLife);
+  }
+  if (_audio) _audio->play();
+  object().setTag("Untagged");
+  setEnabled(false);
+  if (_IsNeck) {
+    isBroken = true;
+    KillPlayer = true;
+    if (_spriteRenderer) _spriteRenderer->setSprite(_faces);
+  }
+}
