@@ -1,5 +1,5 @@
-// Save and Load of each save record through BinarySerializer, in a fresh folder under $TMPDIR (or
-// TUGDOLL_BENCH_DIR, to measure another device). The game saves "cardata" inside a frame once a second.
+// Save and Load of each save record through BinarySerializer, in a fresh folder of the system temp directory
+// (or TUGDOLL_BENCH_DIR, to measure another device). The game saves "cardata" inside a frame once a second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,8 +16,8 @@ class BenchFolder {
  public:
   BenchFolder() {
     const char* base = getenv("TUGDOLL_BENCH_DIR");
-    if (base == nullptr) base = getenv("TMPDIR");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/tugdoll-bench-XXXXXX";
+    std::string tmpl = (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
+                       "tugdoll-bench-XXXXXX";
     if (mkdtemp(tmpl.data()) == nullptr) {
       std::perror("mkdtemp");
       std::exit(1);

@@ -27,8 +27,8 @@ namespace {
 class BinarySerializerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tugdoll-serializer-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tugdoll-serializer-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     BinarySerializer::persistentDataPath = root_.string();
     BinarySerializer::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
