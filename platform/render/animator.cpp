@@ -1,0 +1,247 @@
+#include "platform/render/animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/world.h"
+#include "platform/render/animatable.h"
+
+namespace td {
+
+void Animator::reflect(Reflect<Animator>& r) {
+  r.field("controller", &Animator::controller_)
+      .field("speed", &Animator::speed)
+      .op("SetTrigger", &Animator::SetTrigger)
+      .op("ResetTrigger", &Animator::ResetTrigger)
+      .op("Play", &Animator::Play);
+}
+TD_DEFINE_COMPONENT(Animator)
+
+void Animator::note(const std::string& line) {
+  if (run_.reported.insert(line).second) world().log().write("Animator on '" + object().path() + "': " + line);
+}
+
+void Animator::setController(AnimatorControllerRef c) {
+  controller_ = std::move(c);
+  run_.state = -1;
+  run_.pendingEnter = true;
+}
+
+bool Animator::known(const std::string& name, AnimatorController::ParamKind kind) const {
+  if (!controller_) return false;
+  auto it = controller_->parameters.find(name);
+  return it != controller_->parameters.end() && it->second == kind;
+}
+
+void Animator::SetTrigger(const std::string& name) {
+  if (!controller_) return note("has no controller");
+  if (!known(name, AnimatorController::ParamKind::Trigger)) return note("no trigger '" + name + "'");
+  triggers_.insert(name);
+}
+
+void Animator::ResetTrigger(const std::string& name) { triggers_.erase(name); }
+
+void Animator::SetBool(const std::string& name, bool value) {
+  if (!controller_) return note("has no controller");
+  if (!known(name, AnimatorController::ParamKind::Bool)) return note("no bool '" + name + "'");
+  bools_[name] = value;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+  auto it = bools_.find(name);
+  return it != bools_.end() && it->second;
+}
+
+void Animator::Play(const std::string& state) {
+  if (!controller_) return note("has no controller");
+  const int i = controller_->stateIndex(state);
+  if (i < 0) return note("no state '" + state + "'");
+  run_.pendingEnter = false;
+  enter(i);
+}
+
+std::string Animator::currentState() const {
+  if (!controller_) return {};
+  const int s = run_.state >= 0 && !run_.pendingEnter ? run_.state : controller_->defaultState;
+  return controller_->states[static_cast<size_t>(s)].name;
+}
+
+const AnimationClip* Animator::clip() const {
+  if (!controller_ || run_.state < 0) return nullptr;
+  const int c = controller_->states[static_cast<size_t>(run_.state)].clip;
+  return c >= 0 ? &controller_->clips[static_cast<size_t>(c)] : nullptr;
+}
+
+float Animator::normalizedTime() const {
+  const AnimationClip* c = clip();
+  // A state without a clip (or with an instant one) has reached every exit time.
+  if (!c || !(c->length > 0)) return std::numeric_limits<float>::infinity();
+  return run_.time / c->length;
+}
+
+void Animator::onEnabled() {
+  run_.state = -1;
+  run_.pendingEnter = true;
+}
+
+void Animator::enter(int state) {
+  run_.state = state;
+  run_.time = 0;
+  run_.targets.clear();
+  const AnimationClip* c = clip();
+  if (!c) return;
+  using P = AnimationCurve::Property;
+  for (const AnimationCurve& cu : c->curves) {
+    Target t;
+    Object* o = cu.path.empty() ? &object() : object().findChild(cu.path);
+    if (!o) note("clip '" + c->name + "' animates '" + cu.path + "', which does not exist");
+    t.object.reset(o);
+    if (o && (cu.property == P::Color || cu.property == P::Alpha || cu.property == P::FillAmount)) {
+      const bool fill = cu.property == P::FillAmount;
+      for (auto& comp : o->components()) {
+        if (!cu.component.empty() && comp->type().name != cu.component) continue;
+        if (fill ? dynamic_cast<FillTarget*>(comp.get()) != nullptr : dynamic_cast<ColorTarget*>(comp.get()) != nullptr) {
+          t.component.reset(comp.get());
+          break;
+        }
+      }
+      if (!t.component)
+        note("clip '" + c->name + "' animates the " + (fill ? "fill" : "colour") + " of '" + o->path() + "', which has " +
+             (cu.component.empty() ? "none" : "no " + cu.component + " with one"));
+    }
+    run_.targets.push_back(std::move(t));
+  }
+  apply(0);
+  if (isActiveAndEnabled() && run_.state == state) fireEvents(0, 0, true);
+}
+
+void Animator::apply(float t) {
+  const AnimationClip* c = clip();
+  if (!c) return;
+  const float ct = c->loop && c->length > 0 ? std::fmod(t, c->length) : t;
+  using P = AnimationCurve::Property;
+  for (size_t i = 0; i < c->curves.size() && i < run_.targets.size(); ++i) {
+    const AnimationCurve& cu = c->curves[i];
+    Object* o = run_.targets[i].object.get();
+    if (!o) continue;
+    float v[4] = {0, 0, 0, 0};
+    cu.sample(ct, v);
+    Transform& tr = o->transform();
+    switch (cu.property) {
+      case P::Position: {
+        Vec3 p = tr.localPosition(), q{v[0], v[1], cu.width == 3 ? v[2] : p.z};
+        if (!(p == q)) tr.setLocalPosition(q);
+        break;
+      }
+      case P::Scale: {
+        Vec3 s = tr.localScale(), q{v[0], v[1], cu.width == 3 ? v[2] : s.z};
+        if (!(s == q)) tr.setLocalScale(q);
+        break;
+      }
+      case P::Rotation: {
+        const Quat cur = tr.localRotation();
+        Quat q;
+        if (cu.width == 3) {
+          q = Quat::euler(v[0], v[1], v[2]);
+        } else if (cur.x == 0 && cur.y == 0) {
+          q = Quat::aroundZ(v[0]);
+        } else {
+          const Vec3 e = cur.eulerAngles();
+          q = Quat::euler(e.x, e.y, v[0]);
+        }
+        if (!(q == cur)) tr.setLocalRotation(q);
+        break;
+      }
+      case P::Color:
+      case P::Alpha:
+        if (auto* ct2 = dynamic_cast<ColorTarget*>(run_.targets[i].component.get())) {
+          Color col = ct2->color();
+          if (cu.property == P::Alpha) {
+            col.a = v[0];
+          } else {
+            col.r = v[0], col.g = v[1], col.b = v[2];
+            if (cu.width == 4) col.a = v[3];
+          }
+          ct2->setColor(col);
+        }
+        break;
+      case P::FillAmount:
+        if (auto* f = dynamic_cast<FillTarget*>(run_.targets[i].component.get())) f->setFillAmount(v[0]);
+        break;
+      case P::Active:
+        if (o->activeSelf() != (v[0] >= 0.5f)) o->setActive(v[0] >= 0.5f);
+        break;
+    }
+  }
+}
+
+void Animator::callEvent(const AnimationEvent& e) {
+  for (auto& comp : object().components()) {
+    if (!comp->alive() || !comp->type().operation(e.op)) continue;
+    if (!comp->callOperation(e.op, e.arg)) note("event '" + e.op + "' does not fit the argument of " + comp->type().name);
+    return;
+  }
+  note("event '" + e.op + "': no component has that operation");
+}
+
+// Events at clip times in (from, to], or [from, to] when `includeFrom`; a looping clip repeats them.
+void Animator::fireEvents(float from, float to, bool includeFrom) {
+  const AnimationClip* c = clip();
+  if (!c || c->events.empty()) return;
+  const int state = run_.state;
+  auto stillHere = [&] { return alive() && isActiveAndEnabled() && run_.state == state && clip() == c; };
+  auto inRange = [&](float t) { return (includeFrom ? t >= from : t > from) && t <= to; };
+  if (!c->loop) {
+    for (const AnimationEvent& e : c->events) {
+      if (inRange(e.time)) callEvent(e);
+      if (!stillHere()) return;
+    }
+    return;
+  }
+  const float L = c->length;
+  // A frame far longer than the clip runs each event at most a bounded number of times.
+  const long long first = static_cast<long long>(std::floor(from / L));
+  const long long last = std::min(first + 64, static_cast<long long>(std::floor(to / L)));
+  for (long long k = first; k <= last; ++k)
+    for (const AnimationEvent& e : c->events) {
+      if (inRange(e.time + static_cast<float>(k) * L)) callEvent(e);
+      if (!stillHere()) return;
+    }
+}
+
+bool Animator::pickTransition() {
+  for (const AnimatorTransition& t : controller_->transitions) {
+    if (t.from >= 0 && t.from != run_.state) continue;
+    // From any state, a state is entered again only by a trigger, or a bool would restart it each frame.
+    if (t.from < 0 && t.to == run_.state && t.trigger.empty()) continue;
+    if (!t.trigger.empty() && !triggers_.count(t.trigger)) continue;
+    if (!t.boolName.empty() && GetBool(t.boolName) != t.boolValue) continue;
+    if (t.exitTime >= 0 && normalizedTime() < t.exitTime) continue;
+    if (!t.trigger.empty()) triggers_.erase(t.trigger);
+    enter(t.to);
+    return true;
+  }
+  return false;
+}
+
+void Animator::onFrame() {
+  if (!controller_) return;
+  if (run_.pendingEnter || run_.state < 0) {
+    run_.pendingEnter = false;
+    enter(controller_->defaultState);
+    if (!isActiveAndEnabled()) return;
+  }
+  const float dt = static_cast<float>(world().time().deltaTime) * speed;
+  if (!(dt > 0)) return;
+  const AnimatorState& s = controller_->states[static_cast<size_t>(run_.state)];
+  const float from = run_.time;
+  run_.time += dt * std::max(0.0f, s.speed);
+  apply(run_.time);
+  if (!isActiveAndEnabled()) return;
+  fireEvents(from, run_.time, false);
+  if (!alive() || !isActiveAndEnabled()) return;
+  pickTransition();
+}
+
+}  // namespace td

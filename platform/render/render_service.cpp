@@ -1,0 +1,96 @@
+#include "platform/render/render_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+
+namespace td {
+
+DrawCommand& DrawListBuilder::add(DrawCommand::Kind kind) {
+  if (used_ == list_.commands.size()) list_.commands.emplace_back();
+  DrawCommand& c = list_.commands[used_++];
+  // Strings keep their memory from earlier frames; everything else starts from its default.
+  std::string image = std::move(c.image), text = std::move(c.text);
+  image.clear();
+  text.clear();
+  c = DrawCommand{};
+  c.image = std::move(image);
+  c.text = std::move(text);
+  c.kind = kind;
+  return c;
+}
+
+void Renderer::onEnabled() { world().service<RenderService>().add(this); }
+void Renderer::onDisabled() { world().service<RenderService>().remove(this); }
+
+RenderService::RenderService(World& world) : world_(world), metrics_(std::make_unique<TextMetrics>()) {
+  // The screen size lives with the input service; make it first so that it reads events first too.
+  world.service<Input>();
+}
+
+Vec2 RenderService::screenSize() const { return world_.service<Input>().screenSize(); }
+
+void RenderService::setTextMetrics(std::unique_ptr<TextMetrics> m) {
+  if (m) metrics_ = std::move(m);
+}
+
+Camera* RenderService::mainCamera() {
+  if (Camera* c = main_.get(); c && c->isActiveAndEnabled() && c->object().compareTag("MainCamera")) return c;
+  main_.reset();
+  for (Object* o : world_.findAllWithTag("MainCamera"))
+    for (Camera* c : o->getComponents<Camera>())
+      if (c->isActiveAndEnabled()) {
+        main_.reset(c);
+        return c;
+      }
+  return nullptr;
+}
+
+RenderView RenderService::view() {
+  RenderView v;
+  v.screen = screenSize();
+  if (Camera* cam = mainCamera()) {
+    v.camera = cam->transform().position().xy();
+    v.cameraAngle = cam->transform().angleZ();
+    v.pixelsPerUnit = cam->size > 0 ? v.screen.y / (2 * cam->size) : 0;
+  } else {
+    v.pixelsPerUnit = v.screen.y / 10;
+  }
+  v.cosA = std::cos(v.cameraAngle * kDeg2Rad);
+  v.sinA = std::sin(v.cameraAngle * kDeg2Rad);
+  return v;
+}
+
+void RenderService::add(Renderer* r) {
+  for (const Entry& e : renderers_)
+    if (e.r == r) return;
+  renderers_.push_back({r, nextSeq_++});
+}
+
+void RenderService::remove(Renderer* r) {
+  std::erase_if(renderers_, [r](const Entry& e) { return e.r == r; });
+}
+
+void RenderService::draw() {
+  list_.screen = screenSize();
+  DrawListBuilder out(list_);
+  Camera* cam = mainCamera();
+  DrawCommand& clear = out.add(DrawCommand::Kind::Clear);
+  clear.color = cam ? cam->background : Color::black();
+  if (cam) {
+    const RenderView v = view();
+    sorted_ = renderers_;
+    std::sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) {
+      if (a.r->sortingLayer != b.r->sortingLayer) return a.r->sortingLayer < b.r->sortingLayer;
+      if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
+      return a.seq < b.seq;
+    });
+    for (const Entry& e : sorted_) e.r->render(v, out);
+  }
+  for (auto& o : overlays_) o(out);
+}
+
+}  // namespace td

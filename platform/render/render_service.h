@@ -1,0 +1,66 @@
+// The world's drawing: each frame it builds the draw list that a backend draws (and a headless run
+// keeps): the main camera's background, the world's renderers by sorting layer and order through the
+// main camera, then the interface overlays (canvases) by their sorting order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/system.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+
+namespace td {
+
+class Camera;
+class World;
+
+class RenderService final : public System {
+ public:
+  explicit RenderService(World& world);
+
+  /// The list built by the last frame's drawing (empty before the first).
+  const DrawList& drawList() const { return list_; }
+  /// Screen size in pixels, as the input service knows it (the backend sets it).
+  Vec2 screenSize() const;
+
+  TextMetrics& textMetrics() { return *metrics_; }
+  /// A backend's measure of its real font; null keeps the current one.
+  void setTextMetrics(std::unique_ptr<TextMetrics> m);
+
+  /// The active, enabled camera on the first active object tagged "MainCamera", or null.
+  Camera* mainCamera();
+  /// The view of the main camera for this screen (a default view when there is none).
+  RenderView view();
+
+  /// Painters drawn after the world, in the order added (the interface adds one for all canvases).
+  using Overlay = std::function<void(DrawListBuilder&)>;
+  void addOverlay(Overlay painter) { overlays_.push_back(std::move(painter)); }
+
+  /// Builds the frame's list now (the frame loop does this in its drawing phase).
+  void draw() override;
+
+  // Renderers register while they are enabled and active.
+  void add(Renderer* r);
+  void remove(Renderer* r);
+  size_t rendererCount() const { return renderers_.size(); }
+
+ private:
+  struct Entry {
+    Renderer* r;
+    uint64_t seq;
+  };
+  World& world_;
+  DrawList list_;
+  std::unique_ptr<TextMetrics> metrics_;
+  Handle<Camera> main_;
+  std::vector<Entry> renderers_;
+  std::vector<Entry> sorted_;
+  uint64_t nextSeq_ = 0;
+  std::vector<Overlay> overlays_;
+};
+
+}  // namespace td

@@ -1,0 +1,61 @@
+// The base of the components that draw into the world through the main camera (sprites, lines,
+// particles): their sorting keys and the view they draw with.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/render/draw_list.h"
+
+namespace td {
+
+class World;
+
+/// The main camera's mapping from world units to screen pixels (origin top left), for one frame.
+struct RenderView {
+  Vec2 screen{1920, 1080};
+  Vec2 camera;            // world position of the view's centre
+  float cameraAngle = 0;  // degrees
+  float pixelsPerUnit = 108;
+  float cosA = 1, sinA = 0;
+
+  Vec2 toPixels(Vec2 world) const {
+    const Vec2 d = world - camera;
+    const Vec2 r{d.x * cosA + d.y * sinA, -d.x * sinA + d.y * cosA};
+    return {screen.x * 0.5f + r.x * pixelsPerUnit, screen.y * 0.5f - r.y * pixelsPerUnit};
+  }
+  /// Whether a circle around `center` (pixels) of `radius` pixels touches the screen.
+  bool visible(Vec2 center, float radius) const {
+    return center.x + radius >= 0 && center.y + radius >= 0 && center.x - radius <= screen.x &&
+           center.y - radius <= screen.y;
+  }
+};
+
+/// Adds commands to the frame's list, reusing the memory of earlier frames.
+class DrawListBuilder {
+ public:
+  explicit DrawListBuilder(DrawList& list) : list_(list) {}
+  ~DrawListBuilder() { list_.commands.resize(used_); }
+  DrawListBuilder(const DrawListBuilder&) = delete;
+  DrawListBuilder& operator=(const DrawListBuilder&) = delete;
+  /// A fresh command of this kind, with every other field at its default.
+  DrawCommand& add(DrawCommand::Kind kind);
+  DrawList& list() { return list_; }
+
+ private:
+  DrawList& list_;
+  size_t used_ = 0;
+};
+
+class Renderer : public Component {
+ public:
+  int sortingLayer = 0;  // drawn in rising layer, then rising order
+  int sortingOrder = 0;
+
+  /// Adds this renderer's commands for the frame.
+  virtual void render(const RenderView& view, DrawListBuilder& out) = 0;
+
+  void onEnabled() override;
+  void onDisabled() override;
+};
+
+}  // namespace td

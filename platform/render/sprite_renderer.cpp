@@ -1,0 +1,93 @@
+#include "platform/render/sprite_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/world.h"
+#include "platform/render/image_sizes.h"
+
+namespace td {
+
+void SpriteRenderer::reflect(Reflect<SpriteRenderer>& r) {
+  r.field("sprite", &SpriteRenderer::sprite_)
+      .field("color", &SpriteRenderer::color_)
+      .field("flipX", &SpriteRenderer::flipX)
+      .field("flipY", &SpriteRenderer::flipY)
+      .field("sortingLayer", static_cast<int SpriteRenderer::*>(&Renderer::sortingLayer))
+      .field("sortingOrder", static_cast<int SpriteRenderer::*>(&Renderer::sortingOrder))
+      .enumField("drawMode", &SpriteRenderer::drawMode, {{"simple", DrawMode::Simple}, {"tiled", DrawMode::Tiled}})
+      .property("size", &SpriteRenderer::setSize);
+}
+TD_DEFINE_COMPONENT(SpriteRenderer)
+
+Vec2 SpriteRenderer::size() const {
+  if (drawMode == DrawMode::Tiled && sizeSet_) return size_;
+  if (sprite_.empty()) return {};
+  try {
+    return sprite_.worldSize(world());
+  } catch (const ImageError&) {
+    return {};
+  }
+}
+
+void SpriteRenderer::setSize(Vec2 s) {
+  size_ = {std::max(0.0f, s.x), std::max(0.0f, s.y)};
+  sizeSet_ = true;
+}
+
+void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
+  if (sprite_.empty() || color_.a <= 0) return;
+  Vec2 own;
+  float u0, v0, u1, v1;
+  try {
+    own = sprite_.worldSize(world());
+    sprite_.uv(world(), u0, v0, u1, v1);
+  } catch (const ImageError& e) {
+    if (!reported_) world().log().write("SpriteRenderer on '" + object().path() + "': " + e.what());
+    reported_ = true;
+    return;
+  }
+  Vec2 drawn = own;
+  if (drawMode == DrawMode::Tiled && sizeSet_) {
+    drawn = size_;
+    // Repeats only work on whole images; a sprite cut from a sheet stretches instead.
+    if (!sprite_.hasRect && own.x > 0 && own.y > 0) {
+      u1 = drawn.x / own.x;
+      v1 = drawn.y / own.y;
+    }
+  }
+  if (drawn.x <= 0 || drawn.y <= 0) return;
+
+  const Transform& t = transform();
+  const Quat rot = t.rotation();
+  const Vec3 scale = t.lossyScale();
+  // The quad's axes in the world, so turns about y (a blade seen edge-on) and mirrors come out right.
+  const Vec2 ax = rot.rotate({scale.x, 0, 0}).xy(), ay = rot.rotate({0, scale.y, 0}).xy();
+  const float lx = ax.length(), ly = ay.length();
+  if (lx <= 1e-6f || ly <= 1e-6f) return;
+  Vec2 offset{(0.5f - sprite_.pivot.x) * drawn.x, (0.5f - sprite_.pivot.y) * drawn.y};
+  if (flipX) offset.x = -offset.x;
+  if (flipY) offset.y = -offset.y;
+  const Vec2 centerWorld = t.position().xy() + ax * offset.x + ay * offset.y;
+
+  const Vec2 center = view.toPixels(centerWorld);
+  const Vec2 px{drawn.x * lx * view.pixelsPerUnit, drawn.y * ly * view.pixelsPerUnit};
+  if (!view.visible(center, 0.5f * std::sqrt(px.x * px.x + px.y * px.y))) return;
+  const bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+
+  DrawCommand& c = out.add(DrawCommand::Kind::Sprite);
+  c.image = sprite_.image;
+  c.center = center;
+  c.size = px;
+  c.angle = std::atan2(ax.y, ax.x) * kRad2Deg - view.cameraAngle;
+  c.flipX = flipX;
+  c.flipY = flipY != mirrored;
+  c.color = color_;
+  c.u0 = u0;
+  c.v0 = v0;
+  c.u1 = u1;
+  c.v1 = v1;
+  c.layer = sortingLayer;
+}
+
+}  // namespace td

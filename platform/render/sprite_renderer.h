@@ -1,0 +1,47 @@
+// SpriteRenderer: draws a sprite at its object's pose, tinted, optionally mirrored, in its sorting
+// layer and order. Simple mode draws the sprite at its own size (times the object's scale); tiled mode
+// repeats it over `size` world units. Shown while the component is enabled.
+//
+// Content: {"type": "SpriteRenderer", "sprite": "sprites/coin.svg", "color": [1,1,1,1], "flipX": false,
+//           "flipY": false, "sortingLayer": 0, "sortingOrder": 0, "drawMode": "simple" | "tiled",
+//           "size": [w, h]}
+#pragma once
+
+#include <string>
+
+#include "platform/core/reflection.h"
+#include "platform/render/animatable.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
+
+namespace td {
+
+class SpriteRenderer final : public Renderer, public ColorTarget {
+  TD_COMPONENT(SpriteRenderer)
+ public:
+  enum class DrawMode { Simple, Tiled };
+
+  const Sprite& sprite() const { return sprite_; }
+  void setSprite(Sprite s) { sprite_ = std::move(s); }
+  Color color() const override { return color_; }
+  void setColor(Color c) override { color_ = c; }
+  bool flipX = false, flipY = false;
+  DrawMode drawMode = DrawMode::Simple;
+
+  /// The drawn size in world units before the object's scale: the sprite's own size in simple mode,
+  /// the set size in tiled mode (the sprite's size until one is set).
+  Vec2 size() const;
+  /// Sets the tiled size (negative sides count as zero).
+  void setSize(Vec2 s);
+
+  void render(const RenderView& view, DrawListBuilder& out) override;
+
+ private:
+  Sprite sprite_;
+  Color color_ = Color::white();
+  Vec2 size_;
+  bool sizeSet_ = false;
+  bool reported_ = false;  // an unreadable sprite is logged once
+};
+
+}  // namespace td

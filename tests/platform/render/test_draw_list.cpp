@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/render/line_renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "render_fixture.h"
+
+namespace {
+
+using Kind = td::DrawCommand::Kind;
+
+// Camera at the origin, 5 units up and down: 108 pixels per unit on the 1920 x 1080 screen.
+const char* kScene = R"({"objects":[
+  {"name":"Cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","size":5,"background":"#336699"}]},
+  {"name":"Front","position":[0,0],"components":[{"type":"SpriteRenderer","sprite":"sprites/coin.svg","sortingLayer":1,"sortingOrder":-3}]},
+  {"name":"Back","position":[1,1],"components":[{"type":"SpriteRenderer","sprite":"sprites/coin.svg","sortingOrder":5}]},
+  {"name":"Mid","position":[-1,0],"components":[{"type":"SpriteRenderer","sprite":"sprites/coin.svg","sortingOrder":5}]},
+  {"name":"Hidden","components":[{"type":"SpriteRenderer","sprite":"sprites/coin.svg","enabled":false}]},
+  {"name":"Far","position":[100,0],"components":[{"type":"SpriteRenderer","sprite":"sprites/coin.svg"}]},
+  {"name":"Line","components":[{"type":"LineRenderer","points":[[0,0,0],[1,0,0],[1,1,0]],"width":0.1,
+      "startColor":[1,0,0,1],"endColor":[0,0,1,1]}]},
+  {"name":"Pool","position":[0,-2],"components":[{"type":"SpriteRenderer","sprite":"sprites/water.svg","drawMode":"tiled",
+      "size":[3,0.5],"sortingOrder":1}]}]})";
+
+class DrawListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world = rendertest::makeWorld();
+    rendertest::load(*world, kScene);
+    world->frame(0.02);
+  }
+  const td::DrawList& list() { return rendertest::drawn(*world); }
+  std::unique_ptr<td::World> world;
+};
+
+TEST_F(DrawListTest, ClearsWithTheCameraThenDrawsByLayerOrderAndArrival) {
+  const auto& c = list().commands;
+  ASSERT_EQ(c.size(), 1u + 2 /*line segments*/ + 1 /*pool*/ + 2 /*back, mid*/ + 1 /*front*/);
+  EXPECT_EQ(c[0].kind, Kind::Clear);
+  EXPECT_NEAR(c[0].color.r, 0x33 / 255.0f, 1e-6);
+  EXPECT_EQ(c[1].kind, Kind::Line);
+  EXPECT_EQ(c[2].kind, Kind::Line);
+  EXPECT_EQ(c[3].image, "sprites/water.svg");
+  EXPECT_EQ(c[4].center.x, 960 + 108);  // Back, then Mid: same order, Back came first
+  EXPECT_EQ(c[5].center.x, 960 - 108);
+  EXPECT_EQ(c[6].layer, 1);             // Front, on the higher layer, last
+  EXPECT_EQ(list().screen, (td::Vec2{1920, 1080}));
+}
+
+TEST_F(DrawListTest, SpritesLandAtTheirPixelsWithTheirSizeTurnAndMirror) {
+  const auto& back = list().commands[4];
+  EXPECT_EQ(back.kind, Kind::Sprite);
+  EXPECT_FLOAT_EQ(back.center.y, 540 - 108);
+  EXPECT_NEAR(back.size.x, 0.4f * 108, 1e-3);  // 40 px at 100 per unit
+  EXPECT_NEAR(back.angle, 0, 1e-4);
+
+  td::Object* b = world->find("Back");
+  b->transform().setLocalRotation(td::Quat::aroundZ(30));
+  b->transform().setLocalScale({-2, 1, 1});
+  world->frame(0.02);
+  const auto& turned = list().commands[4];
+  EXPECT_NEAR(turned.size.x, 0.8f * 108, 1e-3);
+  EXPECT_NEAR(turned.size.y, 0.4f * 108, 1e-3);
+  // Mirrored in x: the quad's x axis points the other way, and the image is flipped along the other.
+  EXPECT_NEAR(std::remainder(turned.angle - 210, 360.0f), 0, 1e-3);
+  EXPECT_TRUE(turned.flipY);
+
+  // A blade turned 60 degrees about its upright axis shows half its width.
+  b->transform().setLocalScale({1, 1, 1});
+  b->transform().setLocalRotation(td::Quat::euler(0, 60, 0));
+  world->frame(0.02);
+  EXPECT_NEAR(list().commands[4].size.x, 0.2f * 108, 1e-2);
+  EXPECT_NEAR(list().commands[4].size.y, 0.4f * 108, 1e-3);
+}
+
+TEST_F(DrawListTest, APivotMovesTheQuadAndTiledSpritesRepeat) {
+  auto* front = world->find("Front")->getComponent<td::SpriteRenderer>();
+  td::Sprite s = front->sprite();
+  s.pivot = {0, 0};
+  front->setSprite(s);
+  world->frame(0.02);
+  const auto& f = list().commands.back();
+  EXPECT_NEAR(f.center.x, 960 + 0.2f * 108, 1e-3);
+  EXPECT_NEAR(f.center.y, 540 - 0.2f * 108, 1e-3);
+
+  const auto& pool = list().commands[3];
+  const td::Vec2 tile = world->find("Pool")->getComponent<td::SpriteRenderer>()->sprite().worldSize(*world);
+  EXPECT_NEAR(pool.size.x, 3 * 108, 1e-3);
+  EXPECT_NEAR(pool.u1, 3 / tile.x, 1e-4);
+  EXPECT_NEAR(pool.v1, 0.5f / tile.y, 1e-4);
+}
+
+TEST_F(DrawListTest, LinesRunTheirColourAlongTheLength) {
+  const auto& a = list().commands[1];
+  const auto& b = list().commands[2];
+  EXPECT_EQ(a.a, (td::Vec2{960, 540}));
+  EXPECT_EQ(a.b, (td::Vec2{960 + 108, 540}));
+  EXPECT_EQ(b.b, (td::Vec2{960 + 108, 540 - 108}));
+  EXPECT_NEAR(a.width, 10.8f, 1e-4);
+  EXPECT_EQ(a.color, td::Color::red());
+  EXPECT_NEAR(a.color2.r, 0.5f, 1e-5);  // halfway along
+  EXPECT_EQ(b.color2, (td::Color{0, 0, 1, 1}));
+  world->find("Line")->getComponent<td::LineRenderer>()->setEnabled(false);
+  world->frame(0.02);
+  for (const auto& c : list().commands) EXPECT_NE(c.kind, Kind::Line);
+}
+
+TEST_F(DrawListTest, WithoutAMainCameraOnlyTheClearRemains) {
+  world->find("Cam")->setActive(false);
+  world->frame(0.02);
+  ASSERT_EQ(list().commands.size(), 1u);
+  EXPECT_EQ(list().commands[0].color, td::Color::black());
+}
+
+}  // namespace
