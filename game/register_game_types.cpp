@@ -1,26 +1,38 @@
 #include "game/register_game_types.h"
 
+#include "game/level_flow/game_finish_tent.h"
 #include "game/level_flow/game_manager.h"
 #include "game/level_flow/ground_end_script.h"
+#include "game/level_flow/heartly_happy.h"
 #include "game/level_flow/level_text_scrpt.h"
 #include "game/level_flow/start_again.h"
 #include "game/persistence/behaviours/persistance_manager.h"
+#include "game/player/camera_script.h"
+#include "game/player/cursor_time_out_slider.h"
 #include "game/player/effector_object.h"
 #include "game/player/face_change_collsion.h"
 #include "game/player/joint_break.h"
+#include "game/player/line_rend_between_cursor_and_player.h"
+#include "game/player/parallax.h"
 #include "platform/core/reflection.h"
 
 // One line per behaviour class, grouped by subsystem.
 void registerGameTypes(td::TypeRegistry& types) {
   // Level flow
+  types.add<GameFinishTent>();
   types.add<GameManager>();
   types.add<GroundEndScript>();
+  types.add<HeartlyHappy>();
   types.add<LevelTextScrpt>();
   types.add<StartAgain>();
   // Persistence
   types.add<PersistanceManager>();
   // Player control
+  types.add<Camera_Script>();
+  types.add<cursorTimeOutSlider>();
   types.add<Effector_Object>();
   types.add<FaceChangeCollsion>();
   types.add<JointBreak>();
+  types.add<LineRend_betweenCursorAndPlayer>();
+  types.add<Parallax>();
 }
