@@ -23,10 +23,10 @@ class GameFinishTent : public td::Behaviour {
  public:
   /// The praise words, picked uniformly; the label shows "-" + word + "<sprite=" + 0..9 + ">".
   static constexpr std::array<std::string_view, 22> kPraiseWords = {
-      "extraordinary", "cool",         "thug life",  "awesome",    "terrific",    "out standing",
-      "Nice",          "jolly",        "superb",     "fabulous",   "glorious",    "fantastic",
-      "amazing",       "incredible",   "unbelievable", "staggering", "magnificent", "real boner",
-      "Boner",         "wonderful",    "bone-tastic", "mind-boggling"};
+      "extraordinary", "cool",       "thug life",    "awesome",      "terrific",    "out standing",
+      "Nice",          "jolly",      "superb",       "fabulous",     "glorious",    "fantastic",
+      "amazing",       "incredible", "unbelievable", "staggering",   "magnificent", "real boner",
+      "Boner",         "wonderful",  "bone-tastic",  "mind-boggling"};
   /// Pictures 0..kPraisePictures-1 of the label's sprite set.
   static constexpr int kPraisePictures = 10;
 
