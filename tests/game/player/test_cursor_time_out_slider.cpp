@@ -5,7 +5,6 @@
 #include "game/player/cursor_time_out_slider.h"
 #include "game_test_world.h"
 #include "platform/render/animator.h"
-#include "platform/render/animator_controller.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 
@@ -19,9 +18,10 @@ constexpr td::Color kFillColor{1.0f, 0.96f, 0.2f, 1.0f};
 json barScene() {
   json bar = json::parse(R"({"name": "TimeOut", "components": [
       {"type": "Slider", "minValue": 0, "maxValue": 5, "value": 0, "fill": "TimeOut/Fill"},
-      {"type": "Animator", "controller": "test_timeout"},
+      {"type": "Animator", "controller": "timeout"},
       {"type": "cursorTimeOutSlider"}],
-    "children": [{"name": "Fill", "components": [{"type": "Image", "color": [1, 0.96, 0.2, 1]}]}]})");
+    "children": [{"name": "Background", "components": [{"type": "Image"}]},
+                 {"name": "Fill", "components": [{"type": "Image", "color": [1, 0.96, 0.2, 1]}]}]})");
   return json{{"objects", json::array({GameWorld::persistentObject(), bar})}};
 }
 
@@ -29,10 +29,6 @@ class TimeOutBar : public ::testing::Test {
  protected:
   /// Loads the bar with the saved tier in place before it starts.
   void start(int tier) {
-    w->service<td::AnimationLibrary>().add("test_timeout", json::parse(R"({"default": "Idle",
-        "parameters": {"timeout": "bool"}, "states": [{"name": "Idle"}, {"name": "Warn"}],
-        "transitions": [{"from": "Idle", "to": "Warn", "bool": "timeout", "value": true},
-                        {"from": "Warn", "to": "Idle", "bool": "timeout", "value": false}]})"));
     w.load(barScene());
     PersistanceManager::Instance()->carData.CursorSliderUpgradeValue = tier;
     w.frames(1);
@@ -93,6 +89,9 @@ TEST_F(TimeOutBar, HeldLongEnoughItStopsAtTheMinimumAndTurnsRed) {
   EXPECT_FLOAT_EQ(slider().value(), 0.0f);
   EXPECT_EQ(fill(), td::Color::red());
   EXPECT_TRUE(warning());
+  // The level's warning animation pulses the bar.
+  EXPECT_EQ(w.get<td::Animator>("TimeOut").currentState(), "Warn");
+  EXPECT_FALSE(w->log().contains("Animator on"));
 }
 
 TEST_F(TimeOutBar, TopTierNeverDrains) {
@@ -143,5 +142,5 @@ TEST_F(TimeOutBar, RedBelowOneAndTheWarningBelowOnePointFour) {
     EXPECT_EQ(warning(), c.warn) << c.value;
   }
   w.frames(1);
-  EXPECT_EQ(w.get<td::Animator>("TimeOut").currentState(), "Idle");
+  EXPECT_EQ(w.get<td::Animator>("TimeOut").currentState(), "Normal");
 }
