@@ -171,7 +171,9 @@ void GameManager::RestartButton() {
 void GameManager::NextLevel() {
   punch();
   if (auto* pm = PersistanceManager::Instance()) pm->MakeCoinsZero = false;
-  world().loadScene(world().activeSceneIndex() + 1);
+  // After the last level the game goes back to the main menu rather than to an index without a scene.
+  const int next = world().activeSceneIndex() + 1;
+  world().loadScene(world().sceneByIndex(next) ? next : kMainMenuIndex);
 }
 
 void GameManager::StoreButton() {

@@ -9,6 +9,7 @@
 #include "game/level_flow/heartly_happy.h"
 #include "game/player/effector_object.h"
 #include "platform/physics/box_collider_2d.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "tests/game/player/game_test_world.h"
 
@@ -220,4 +221,34 @@ TEST_F(Tent, AddThingsTakesTheFaceOfTheCurrentCharacter) {
   EXPECT_EQ(tent()._hh.get(), revived->findChild("Head")->getComponent<HeartlyHappy>());
   enter("Player");
   EXPECT_FALSE(revived->findChild("Head")->getComponent<HeartlyHappy>()->enabled());
+}
+
+// The finish presentation's button leads on: to the next level, and after the last one to the menu.
+TEST(TentLeadsOn, TheNextButtonOpensTheNextLevelOrAfterTheLastTheMainMenu) {
+  for (int level : {7, 8}) {
+    GameWorld w;
+    w->setBuildList({{0, "Main Menu", "scenes/main_menu.json"},
+                     {7, "Level 5", "scenes/main_menu.json"},
+                     {8, "Level 6", "scenes/main_menu.json"}});
+    w->addTemplate("doll", json::parse(R"({"name": "Doll", "children": [{"name": "Torso"}]})"));
+    json scene = tentScene();
+    scene["objects"][4]["children"].push_back(json::parse(R"({"name": "Next", "active": false, "components": [
+        {"type": "Button", "onClick": [{"target": "LevelManager", "component": "GameManager", "op": "NextLevel"}]}]})"));
+    scene["objects"][7]["components"][1]["_FinishObjects"].push_back("Canvas/Next");
+    scene["objects"].push_back(json::parse(
+        R"({"name": "LevelManager", "components": [{"type": "GameManager", "_playerPrefab": ["doll"]}]})"));
+    w.load(scene, level, level == 7 ? "Level 5" : "Level 6");
+    w.frames(1);
+    td::Object& visitor = w.obj("Visitor");
+    w.get<GameFinishTent>("Tent").onTriggerEnter(*visitor.getComponent<td::Collider2D>());
+    EXPECT_EQ(PersistanceManager::Instance()->carData.LevelIndex, level + 1);
+    w.frames(4);
+    td::Object* next = w->find("Canvas/Next");
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(next->activeInHierarchy());
+    next->getComponent<td::Button>()->click();
+    w.frames(1);
+    EXPECT_FALSE(w->failed()) << w->failure();
+    EXPECT_EQ(w->activeSceneIndex(), level == 7 ? 8 : 0);
+  }
 }

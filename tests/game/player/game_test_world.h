@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/level_flow/game_manager.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/persistence/binary_serializer.h"
 #include "game/player/bubble.h"
@@ -56,6 +57,7 @@ class GameWorld {
   /// The flags that outlive scenes; every test starts from the values of a fresh run of the app.
   static void resetFlags() {
     JointBreak::KillPlayer = false;
+    GameManager::GameIsPaused = false;
     bubble::isBubbleEnabled = false;
     CarScript::_isCarEnabled = false;
     CarScript::_howLongItWillStay = 0;
