@@ -1,0 +1,193 @@
+// Inside the physics service: the Box2D world and the records that tie components to Box2D bodies,
+// fixtures and joints. Only the physics module's own sources include this header.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/physics/collision_2d.h"
+#include "platform/physics/debug_view.h"
+#include "platform/physics/hinge_joint_2d.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics_settings.h"
+#include "platform/physics/rigidbody_2d.h"
+
+namespace td::physics_detail {
+
+/// A Box2D body: that of a Rigidbody2D, or the hidden static one of a collider without a body.
+struct BodyRec {
+  Impl* impl = nullptr;
+  Rigidbody2D* comp = nullptr;  // null for a hidden static body
+  Object* object = nullptr;
+  b2Body* body = nullptr;
+  uint64_t stamp = 0;  // the transform's change stamp when body and transform last agreed
+  Vec2 scale{1, 1};    // the object's scale the colliders were built with
+  int depth = 0;       // parents above the object: poses are written parents first
+  int syncIndex = -1;  // in Impl::synced while simulated
+  bool mover = false;  // in Impl::movers
+  bool wasAwake = true;
+  // Values last handed to Box2D, to notice changed fields.
+  BodyType type = BodyType::Static;
+  float gravityScale = 1, linearDamping = 0, angularDamping = 0, mass = 0;
+  bool freezeRotation = false;
+  std::vector<ColliderRec*> colliders;
+};
+
+struct ColliderRec {
+  Impl* impl = nullptr;
+  Collider2D* comp = nullptr;  // null while the collider is being destroyed
+  Object* object = nullptr;
+  BodyRec* host = nullptr;          // the body its fixtures are on; null when not simulated
+  std::unique_ptr<BodyRec> holder;  // its own hidden static body when it has no Rigidbody2D
+  std::vector<b2Fixture*> fixtures;
+  std::vector<b2Fixture*> backFaces;  // edge chains collide on both sides: the reversed chains
+  uint32_t serial = 0;                // order of joining, for queries
+  int layer = 0;
+  int activeIndex = -1;  // in Impl::active
+  bool pending = false;
+  bool multi = false;    // more than one fixture: contacts are counted per collider pair
+  bool onChild = false;  // on an object below its body's object
+  bool reported = false;
+  uint64_t childStamp = 0;
+  // Values the fixtures were built with.
+  bool isTrigger = false;
+  Vec2 offset{};
+  float density = 1, friction = 0, bounciness = 0;
+};
+
+struct JointRec {
+  Impl* impl = nullptr;
+  HingeJoint2D* comp = nullptr;
+  b2RevoluteJoint* joint = nullptr;
+  int index = -1;  // in Impl::joints while enabled
+  bool pending = false;
+  bool broken = false;
+  bool reported = false;
+  // Worked out when first made, kept so that re-enabling restores the same hinge.
+  bool resolved = false;
+  Vec2 ownLocal{}, connectedLocal{};
+  float referenceAngle = 0;
+  // Values the joint was made with.
+  Rigidbody2D* connectedRaw = nullptr;
+  Vec2 anchor{}, connectedAnchor{};
+  bool autoConfigure = true, enableCollision = false, useLimits = false, useMotor = false;
+  float lower = 0, upper = 0, motorSpeed = 0, maxMotorTorque = 0;
+};
+
+struct ContactEvent {
+  enum Kind : uint8_t { CollisionEnter, TriggerEnter, TriggerExit };
+  Kind kind = CollisionEnter;
+  Handle<Collider2D> a, b;
+  int pointCount = 0;
+  Vec2 points[2];
+  Vec2 normal;  // from a to b
+  Vec2 velA, velB;
+};
+
+class Impl final : public b2ContactListener, public b2ContactFilter, public b2DestructionListener {
+ public:
+  Impl(World& w, PhysicsSettings s);
+  ~Impl() override;
+
+  World& world;
+  PhysicsSettings settings;
+  b2World b2;
+  b2Body* ground = nullptr;  // the world side of hinges without a connected body
+  double lastStep = 0.02;
+
+  // Components.
+  BodyRec* bodyFor(Rigidbody2D& rb);
+  void bodyEnabled(BodyRec* r);
+  void bodyDisabled(BodyRec* r);
+  void releaseBody(Rigidbody2D& rb);
+  void pushBodySettings(BodyRec* r);
+  ColliderRec* colliderFor(Collider2D& c);
+  void colliderEnabled(ColliderRec* r);
+  void colliderDisabled(ColliderRec* r);
+  void releaseCollider(Collider2D& c);
+  JointRec* jointFor(HingeJoint2D& j);
+  void jointEnabled(JointRec* r);
+  void jointDisabled(JointRec* r);
+  void releaseJoint(HingeJoint2D& j);
+  static Rigidbody2D* nearestBody(const Object& o);
+
+  /// Brings everything made or changed since the last step into the simulation.
+  void prepare();
+  void flush();
+  void simulate(double step);
+
+  std::vector<Collider2D*> overlapCircle(Vec2 center, float radius, LayerMask mask, bool triggers);
+  std::vector<Collider2D*> overlapPoint(Vec2 point, LayerMask mask, bool triggers);
+  void debugView(PhysicsDebugView& out);
+  void setLayersCollide(int a, int b, bool collide);
+  size_t bodyCount() const { return synced.size(); }
+  size_t jointCount() const;
+
+  // Box2D callbacks.
+  void BeginContact(b2Contact* c) override;
+  void EndContact(b2Contact* c) override;
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  void SayGoodbye(b2Joint* j) override;
+  void SayGoodbye(b2Fixture*) override {}
+
+ private:
+  struct PairRef {
+    const ColliderRec* a;
+    const ColliderRec* b;
+    int count;
+  };
+
+  void attach(ColliderRec* r);
+  void detach(ColliderRec* r);
+  void removeActive(ColliderRec* r);
+  void buildFixtures(ColliderRec* r);
+  void updateMaterial(ColliderRec* r);
+  void refilter(ColliderRec* r);
+  void applyMass(BodyRec* b);
+  void rehomeBelow(BodyRec* b);
+  void queue(ColliderRec* r);
+  void createJoint(JointRec* j);
+  void destroyJoint(JointRec* j);
+  void pushJointSettings(JointRec* j);
+  void problem(bool& reported, const Component& c, const std::string& what);
+  void addSynced(BodyRec* b);
+  void removeSynced(BodyRec* b);
+  void setMover(BodyRec* b, bool mover);
+  void writePose(BodyRec* b);
+  int pairRef(const ColliderRec* a, const ColliderRec* b, int delta);
+  void checkBreaks(double step);
+  void deliverContacts();
+  void deliverBreaks();
+  template <class Call, class Still>
+  void send(Object& o, Call&& call, Still&& still);
+  void deliverCollision(Collider2D& own, Collider2D& other, const ContactEvent& e, bool flip);
+  void deliverTrigger(Collider2D& own, Collider2D& other, bool enter);
+  std::vector<Collider2D*> collect(std::vector<ColliderRec*>& found);
+
+  std::vector<BodyRec*> synced;  // simulated bodies: checked for moves by code before each step
+  std::vector<BodyRec*> movers;  // simulated dynamic and kinematic bodies, parents first
+  std::vector<ColliderRec*> active;
+  std::vector<ColliderRec*> pendingColliders;
+  std::vector<ColliderRec*> rebuilds;
+  std::vector<JointRec*> joints;  // enabled joints
+  std::vector<JointRec*> pendingJoints;
+  std::vector<ContactEvent> events, delivering;
+  std::vector<Handle<HingeJoint2D>> broken, breaking;
+  std::vector<Component*> recipients;
+  std::vector<PairRef> pairs;
+  std::vector<ColliderShape> shapes;
+  std::vector<ColliderRec*> found;
+  uint32_t nextSerial = 1;
+  bool refilterAll = false;
+};
+
+inline ColliderRec* recOf(const b2Fixture* f) {
+  return reinterpret_cast<ColliderRec*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+}  // namespace td::physics_detail

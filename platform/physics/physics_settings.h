@@ -1,0 +1,40 @@
+// Settings of the simulation: gravity, step, solver iterations, layer names and which layers collide.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/math.h"
+
+namespace td {
+
+inline constexpr int kLayerCount = 32;
+inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+
+struct PhysicsSettings {
+  Vec2 gravity{0, -9.81f};
+  double stepLength = 0.02;
+  int velocityIterations = 8;
+  int positionIterations = 3;
+  std::array<std::string, kLayerCount> layerNames;  // "" for a layer without a name; 0 is "Default"
+  std::array<uint32_t, kLayerCount> collisionMask;  // bit b of entry a: layers a and b collide (kept symmetric)
+
+  /// Everything collides with everything.
+  PhysicsSettings();
+
+  bool collides(int a, int b) const;
+  void setCollides(int a, int b, bool collide);
+  /// The layer with this name, -1 when there is none.
+  int layerIndex(std::string_view name) const;
+
+  /// Reads the settings document; a bad value throws a ContentError that names `file` and the key.
+  static PhysicsSettings fromJson(const nlohmann::json& doc, const std::string& file);
+  /// Reads a settings file; a missing file, bad JSON or a bad value throws a ContentError naming `shownName`.
+  static PhysicsSettings fromFile(const std::string& path, const std::string& shownName);
+};
+
+}  // namespace td

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics_fixture.h"
+
+using namespace phystest;
+
+TEST(Bodies, GravityScaleZeroOneAndTwoOverOneSecond) {
+  // Semi-implicit steps: after n steps of h, v = g·s·n·h and y = g·s·h²·n(n+1)/2.
+  for (float scale : {0.0f, 1.0f, 2.0f}) {
+    Sim sim;
+    td::Object& o = sim.box("Ball", {0, 0});
+    body(o).gravityScale = scale;
+    sim.steps(50);
+    const float expectV = -9.81f * scale * 1.0f;
+    const float expectY = -9.81f * scale * 0.02f * 0.02f * 50 * 51 / 2;
+    EXPECT_NEAR(body(o).velocity().y, expectV, 1e-3f) << "scale " << scale;
+    EXPECT_NEAR(pos(o).y, expectY, 1e-3f) << "scale " << scale;
+    EXPECT_NEAR(pos(o).x, 0, 1e-6f);
+  }
+}
+
+TEST(Bodies, GravityScaleChangedAtRestWakesTheBody) {
+  Sim sim;
+  td::Object& o = sim.box("Ball", {0, 0});
+  body(o).gravityScale = 0;
+  sim.steps(60);  // long enough to fall asleep
+  EXPECT_FALSE(body(o).isAwake());
+  body(o).gravityScale = 1;
+  sim.steps(10);
+  EXPECT_LT(pos(o).y, -0.1f);
+}
+
+TEST(Bodies, VelocityReplacedBeforeEachStepIsTheSpeedOfThatStep) {
+  // The cursor's pull: every physics step replaces the velocity, so gravity never builds up.
+  Sim sim;
+  td::Object& o = sim.box("Torso", {0, 0});
+  auto& l = o.addComponent<Listener>();
+  l.onStep = [&](Listener&) { body(o).setVelocity({6, 0}); };
+  sim.steps(10);
+  EXPECT_NEAR(pos(o).x, 1.2f, 1e-4f);
+  EXPECT_NEAR(body(o).velocity().x, 6, 1e-5f);
+  EXPECT_NEAR(body(o).velocity().y, -9.81f * 0.02f, 1e-4f);  // one step of gravity, never more
+  EXPECT_NEAR(pos(o).y, 10 * -9.81f * 0.02f * 0.02f, 1e-4f);
+}
+
+TEST(Bodies, ContinuousForceActsForOneStepAndImpulseAtOnce) {
+  struct Case {
+    const char* what;
+    float density, mass;  // mass 0: from density (a 1×1 box)
+    td::ForceMode mode;
+    float expectAfterOne;
+  };
+  const Case cases[] = {
+      {"force, mass from density", 2, 0, td::ForceMode::Force, 10 * 0.02f / 2},
+      {"force, mass set", 2, 4, td::ForceMode::Force, 10 * 0.02f / 4},
+      {"impulse, mass from density", 2, 0, td::ForceMode::Impulse, 10.0f / 2},
+      {"impulse, mass set", 1, 5, td::ForceMode::Impulse, 10.0f / 5},
+  };
+  for (const Case& c : cases) {
+    Sim sim(noGravity());
+    td::Object& o = sim.box("Box", {0, 0}, {1, 1}, td::BodyType::Dynamic, c.density);
+    body(o).mass = c.mass;
+    EXPECT_NEAR(body(o).bodyMass(), c.mass > 0 ? c.mass : c.density, 1e-5f) << c.what;
+    bool pushed = false;
+    o.addComponent<Listener>().onStep = [&](Listener&) {
+      if (!pushed) body(o).addForce({10, 0}, c.mode);
+      pushed = true;
+    };
+    sim.steps(1);
+    EXPECT_NEAR(body(o).velocity().x, c.expectAfterOne, 1e-5f) << c.what;
+    sim.steps(3);
+    EXPECT_NEAR(body(o).velocity().x, c.expectAfterOne, 1e-5f) << c.what << ": no push after the first step";
+  }
+}
+
+TEST(Bodies, TorqueAndAngularImpulse) {
+  Sim sim(noGravity());
+  td::Object& a = sim.box("A", {0, 0});
+  td::Object& b = sim.box("B", {5, 0});
+  body(a).angularDamping = body(b).angularDamping = 0;
+  const float inertia = body(a).inertia();  // a unit square of density 1: 1/6
+  EXPECT_NEAR(inertia, 1.0f / 6, 1e-4f);
+  body(a).addTorque(2);
+  body(b).addTorque(2, td::ForceMode::Impulse);
+  EXPECT_NEAR(body(b).angularVelocity(), 2 / inertia * td::kRad2Deg, 0.1f);
+  sim.steps(1);
+  EXPECT_NEAR(body(a).angularVelocity(), 2 * 0.02f / inertia * td::kRad2Deg, 0.01f);
+  // The pose is written back: the object turned by the step's angle.
+  EXPECT_NEAR(a.transform().angleZ(), body(a).angularVelocity() * 0.02f, 1e-3f);
+}
+
+TEST(Bodies, TransformMovedByCodeMovesTheBodyAndOnlyThen) {
+  Sim sim(noGravity());
+  td::Object& o = sim.box("Box", {0, 0});
+  body(o).setVelocity({1, 0});
+  sim.steps(5);
+  EXPECT_NEAR(pos(o).x, 0.1f, 1e-5f);
+  o.transform().setPosition({10, 3, 0});
+  o.transform().setAngleZ(90);
+  sim.steps(1);
+  EXPECT_NEAR(pos(o).x, 10.02f, 1e-4f);  // moved, then one step at the kept velocity
+  EXPECT_NEAR(pos(o).y, 3, 1e-5f);
+  EXPECT_NEAR(body(o).rotation(), 90, 1e-3f);
+  EXPECT_NEAR(body(o).velocity().x, 1, 1e-5f);
+
+  // Moving the parent of a body's object moves the body too.
+  td::Object& root = sim.world.createObject("Root");
+  td::Object& part = sim.box("Part", {0, 0});
+  part.setParent(&root);
+  sim.steps(1);
+  root.transform().setPosition({-4, 0, 0});
+  sim.steps(1);
+  EXPECT_NEAR(body(part).position().x, -4, 1e-5f);
+}
+
+TEST(Bodies, StaticColliderMovedByCodeIsFoundWhereItIsNow) {
+  Sim sim;
+  td::Object& coin = sim.trigger("Coin", {0, 0}, 0.5f);
+  sim.steps(1);
+  coin.transform().setPosition({20, 0, 0});
+  EXPECT_TRUE(sim.physics.overlapPoint({0, 0}).empty());
+  ASSERT_EQ(sim.physics.overlapPoint({20, 0}).size(), 1u);
+}
+
+TEST(Bodies, KinematicMovesAtItsVelocityAndStaticStays) {
+  Sim sim;
+  td::Object& k = sim.box("Mover", {0, 0}, {1, 1}, td::BodyType::Kinematic);
+  td::Object& s = sim.box("Wall", {3, 0}, {1, 1}, td::BodyType::Static);
+  body(k).setVelocity({0, 2});
+  sim.steps(25);
+  EXPECT_NEAR(pos(k).y, 1, 1e-4f);
+  EXPECT_NEAR(pos(k).x, 0, 1e-6f);
+  EXPECT_EQ(pos(s), td::Vec2(3, 0));
+  // A body turned dynamic by code falls from the next step.
+  body(s).bodyType = td::BodyType::Dynamic;
+  sim.steps(5);
+  EXPECT_LT(pos(s).y, -0.01f);
+}
+
+TEST(Bodies, CollidersOnChildrenMoveWithTheBodyAndAddTheirMass) {
+  Sim sim(noGravity());
+  td::Object& torso = sim.world.createObject("Torso");
+  auto& rb = torso.addComponent<td::Rigidbody2D>();
+  torso.addComponent<td::BoxCollider2D>();  // 1 kg
+  td::Object& hand = sim.world.createObject("Hand", &torso);
+  hand.transform().setLocalPosition({2, 0, 0});
+  hand.addComponent<td::CircleCollider2D>().radius = 0.5f;
+  EXPECT_NEAR(rb.bodyMass(), 1 + td::kPi * 0.25f, 1e-4f);
+  EXPECT_EQ(hand.getComponent<td::Collider2D>()->attachedRigidbody(), &rb);
+  rb.setAngularVelocity(90);
+  sim.steps(50);  // a quarter turn about the centre of mass
+  ASSERT_EQ(sim.physics.overlapPoint(hand.transform().position().xy()).size(), 1u);
+  EXPECT_EQ(sim.physics.overlapPoint(hand.transform().position().xy())[0]->object().name(), "Hand");
+
+  // The hand moved by code relative to its body: its collider follows.
+  hand.transform().setLocalPosition({0, 4, 0});
+  sim.steps(1);
+  EXPECT_EQ(sim.physics.overlapPoint(hand.transform().position().xy()).size(), 1u);
+}
+
+TEST(Bodies, ABodyAddedLaterTakesOverStaticCollidersAndTheyStayWhenItGoes) {
+  Sim sim;
+  sim.ground(-5);
+  td::Object& o = sim.world.createObject("Crate");
+  o.addComponent<td::BoxCollider2D>().density = 3;
+  sim.steps(5);
+  EXPECT_EQ(pos(o), td::Vec2(0, 0));  // static without a body
+  auto& rb = o.addComponent<td::Rigidbody2D>();
+  EXPECT_NEAR(rb.bodyMass(), 3, 1e-5f);
+  sim.steps(5);
+  EXPECT_LT(pos(o).y, -0.01f);
+  const float y = pos(o).y;
+  sim.world.destroy(&rb);
+  sim.steps(5);
+  EXPECT_EQ(pos(o).y, y);
+  EXPECT_FALSE(sim.physics.overlapPoint(pos(o)).empty());
+}
+
+TEST(Bodies, HiddenObjectsLeaveTheSimulationAndComeBack) {
+  Sim sim;
+  td::Object& o = sim.box("Box", {0, 0});
+  sim.steps(5);
+  const size_t bodies = sim.physics.bodyCount();
+  o.setActive(false);
+  EXPECT_EQ(sim.physics.bodyCount(), bodies - 1);
+  const float y = pos(o).y;
+  sim.steps(5);
+  EXPECT_EQ(pos(o).y, y);
+  EXPECT_TRUE(sim.physics.overlapPoint(pos(o)).empty());
+  o.setActive(true);
+  sim.steps(5);
+  EXPECT_LT(pos(o).y, y);
+}
+
+TEST(Bodies, AMirroredObjectKeepsItsMirrorWhileItTurns) {
+  Sim sim(noGravity());
+  td::Object& o = sim.box("Car", {0, 0});
+  o.transform().setRotation(td::Quat::euler(0, 180, 0));
+  body(o).angularDamping = 0;
+  body(o).setAngularVelocity(45);
+  sim.steps(50);
+  const td::Vec3 e = o.transform().rotation().eulerAngles();
+  EXPECT_NEAR(e.y, 180, 1e-2f);
+  EXPECT_NEAR(std::fabs(o.transform().angleZ()), 45, 0.05f);
+}
