@@ -230,8 +230,8 @@ TEST(LevelTextScrpt, ShowsTheSceneNameOrItsOwnText) {
 class GameManagerScenes : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tugdoll-scenes-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (fs::temp_directory_path() / "tugdoll-scenes-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     json menu = {{"objects", {ragdoll::level()["objects"][0]}}};
     L.w->setBuildList({{0, "Main Menu", file("menu", menu)},

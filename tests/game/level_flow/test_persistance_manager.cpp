@@ -29,8 +29,8 @@ const json kLevel = json::parse(R"({"objects": [{"name": "Ground"}]})");
 class PersistanceManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tugdoll-persistence-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (fs::temp_directory_path() / "tugdoll-persistence-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     BinarySerializer::persistentDataPath = root_.string();
   }
