@@ -7,6 +7,9 @@
 // graphic takes go to the world: the object of the collider under the pointer (nearest the camera)
 // gets onPointerPressed, onPointerReleased when the pointer comes up over it again, and onPointerLeft
 // when the pointer moves off it. These messages reach every component of the object.
+//
+// The first enabled canvas starts the service; a world without canvases whose objects take presses
+// starts it with world.service<td::UiService>().
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@ struct SvgCase {
   const char* text;
   float w, h;
 };
+void PrintTo(const SvgCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
 
 class SvgSizes : public ::testing::TestWithParam<SvgCase> {};
 
@@ -37,6 +38,7 @@ struct BadCase {
   const char* text;
   const char* message;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.message; }
 
 class SvgErrors : public ::testing::TestWithParam<BadCase> {};
 

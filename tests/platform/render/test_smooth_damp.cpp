@@ -31,6 +31,9 @@ struct Case {
   float start, target, smoothTime, maxSpeed, dt;
   int steps;
 };
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.start << " to " << c.target << " in " << c.smoothTime << " s, steps of " << c.dt;
+}
 
 class SmoothDampTable : public ::testing::TestWithParam<Case> {};
 

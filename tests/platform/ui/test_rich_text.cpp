@@ -33,6 +33,7 @@ struct Case {
   const char* markup;
   const char* runs;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.markup; }
 
 class RichTextTable : public ::testing::TestWithParam<Case> {};
 
