@@ -2,9 +2,8 @@
 // them, particles, and the draw list build (600 sprites, 20 labels, 2 x 200 particles, a few controls).
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -39,29 +38,39 @@ Level buildLevel() {
   // A level 120 units long: ground tiles, boxes, coins and scenery, about a sixth of them in view.
   const char* sprites[] = {"sprites/box.svg", "sprites/coin.svg", "sprites/cactus.svg", "sprites/ground.svg"};
   for (int i = 0; i < 600; ++i) {
-    objects.push_back({{"name", "S" + std::to_string(i)},
-                       {"position", {-60.0 + 0.2 * i, -3.0 + (i % 7), 0}},
-                       {"rotation", (i * 37) % 360},
-                       {"components", {{{"type", "SpriteRenderer"}, {"sprite", sprites[i % 4]}, {"sortingOrder", i % 5}}}}});
+    objects.push_back(
+        {{"name", "S" + std::to_string(i)},
+         {"position", {-60.0 + 0.2 * i, -3.0 + (i % 7), 0}},
+         {"rotation", (i * 37) % 360},
+         {"components",
+          {{{"type", "SpriteRenderer"}, {"sprite", sprites[i % 4]}, {"sortingOrder", i % 5}}}}});
   }
   for (int i = 0; i < 2; ++i)
     objects.push_back({{"name", "Fx" + std::to_string(i)},
                        {"position", {i * 2.0, 0, 0}},
                        {"components",
-                        {{{"type", "ParticleSystem"}, {"playOnStart", false}, {"lifetime", 1000}, {"speed", 0.01},
-                          {"sprite", "sprites/spark.svg"}, {"size", 0.1}, {"endColor", {1, 1, 1, 0}}}}}});
-  nlohmann::json ui = nlohmann::json::parse(R"({"name":"Ui","components":[{"type":"Canvas"}],"children":[]})");
+                        {{{"type", "ParticleSystem"},
+                          {"playOnStart", false},
+                          {"lifetime", 1000},
+                          {"speed", 0.01},
+                          {"sprite", "sprites/spark.svg"},
+                          {"size", 0.1},
+                          {"endColor", {1, 1, 1, 0}}}}}});
+  nlohmann::json ui =
+      nlohmann::json::parse(R"({"name":"Ui","components":[{"type":"Canvas"}],"children":[]})");
   for (int i = 0; i < 20; ++i)
-    ui["children"].push_back({{"name", "L" + std::to_string(i)},
-                              {"position", {-800 + 80 * i, 450}},
-                              {"components",
-                               {{{"type", "RectLayout"}, {"sizeDelta", {300, 60}}},
-                                {{"type", "Text"}, {"fontSize", 40}, {"sprites", {"sprites/icon_coin.svg"}}}}}});
+    ui["children"].push_back(
+        {{"name", "L" + std::to_string(i)},
+         {"position", {-800 + 80 * i, 450}},
+         {"components",
+          {{{"type", "RectLayout"}, {"sizeDelta", {300, 60}}},
+           {{"type", "Text"}, {"fontSize", 40}, {"sprites", {"sprites/icon_coin.svg"}}}}}});
   for (int i = 0; i < 4; ++i)
-    ui["children"].push_back(nlohmann::json::parse(R"({"name":"Bar)" + std::to_string(i) + R"(","position":[0,)" +
-                                                   std::to_string(-300 - 60 * i) + R"(],
+    ui["children"].push_back(nlohmann::json::parse(
+        R"({"name":"Bar)" + std::to_string(i) + R"(","position":[0,)" + std::to_string(-300 - 60 * i) + R"(],
         "components":[{"type":"RectLayout","sizeDelta":[600,40]},{"type":"Image","sprite":"sprites/slider_bg.svg"},
-                      {"type":"Slider","maxValue":10,"fill":"Ui/Bar)" + std::to_string(i) + R"(/Fill"}],
+                      {"type":"Slider","maxValue":10,"fill":"Ui/Bar)" +
+        std::to_string(i) + R"(/Fill"}],
         "children":[{"name":"Fill","components":[{"type":"RectLayout","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},
                      {"type":"Image","sprite":"sprites/slider_fill.svg"}]}]})"));
   for (int i = 0; i < 6; ++i)
@@ -87,7 +96,8 @@ void updateControls(Level& l, int frame) {
     if (i % 2 == 0)
       l.labels[i]->setText(td::formatInt(1000 + frame + static_cast<int>(i)));
     else
-      l.labels[i]->setText("<#FFF533>" + td::formatShortest(static_cast<float>(frame % 20) * 0.5f) + "</color><sprite=0>");
+      l.labels[i]->setText("<#FFF533>" + td::formatShortest(static_cast<float>(frame % 20) * 0.5f) +
+                           "</color><sprite=0>");
   }
   for (size_t i = 0; i < l.sliders.size(); ++i) l.sliders[i]->setValue(static_cast<float>((frame + i) % 11));
 }
@@ -100,7 +110,8 @@ void BM_FrameWithControlsAndDrawList(benchmark::State& state) {
     l.world->frame(1 / 60.0);
     benchmark::DoNotOptimize(l.world->service<td::RenderService>().drawList().commands.data());
   }
-  state.counters["commands"] = static_cast<double>(l.world->service<td::RenderService>().drawList().commands.size());
+  state.counters["commands"] =
+      static_cast<double>(l.world->service<td::RenderService>().drawList().commands.size());
   state.counters["particles"] = l.effects[0]->particleCount() + l.effects[1]->particleCount();
 }
 BENCHMARK(BM_FrameWithControlsAndDrawList)->Unit(benchmark::kMicrosecond);

@@ -19,7 +19,8 @@ void Animator::reflect(Reflect<Animator>& r) {
 TD_DEFINE_COMPONENT(Animator)
 
 void Animator::note(const std::string& line) {
-  if (run_.reported.insert(line).second) world().log().write("Animator on '" + object().path() + "': " + line);
+  if (run_.reported.insert(line).second)
+    world().log().write("Animator on '" + object().path() + "': " + line);
 }
 
 void Animator::setController(AnimatorControllerRef c) {
@@ -40,7 +41,9 @@ void Animator::SetTrigger(const std::string& name) {
   triggers_.insert(name);
 }
 
-void Animator::ResetTrigger(const std::string& name) { triggers_.erase(name); }
+void Animator::ResetTrigger(const std::string& name) {
+  triggers_.erase(name);
+}
 
 void Animator::SetBool(const std::string& name, bool value) {
   if (!controller_) return note("has no controller");
@@ -101,14 +104,15 @@ void Animator::enter(int state) {
       const bool fill = cu.property == P::FillAmount;
       for (auto& comp : o->components()) {
         if (!cu.component.empty() && comp->type().name != cu.component) continue;
-        if (fill ? dynamic_cast<FillTarget*>(comp.get()) != nullptr : dynamic_cast<ColorTarget*>(comp.get()) != nullptr) {
+        if (fill ? dynamic_cast<FillTarget*>(comp.get()) != nullptr
+                 : dynamic_cast<ColorTarget*>(comp.get()) != nullptr) {
           t.component.reset(comp.get());
           break;
         }
       }
       if (!t.component)
-        note("clip '" + c->name + "' animates the " + (fill ? "fill" : "colour") + " of '" + o->path() + "', which has " +
-             (cu.component.empty() ? "none" : "no " + cu.component + " with one"));
+        note("clip '" + c->name + "' animates the " + (fill ? "fill" : "colour") + " of '" + o->path() +
+             "', which has " + (cu.component.empty() ? "none" : "no " + cu.component + " with one"));
     }
     run_.targets.push_back(std::move(t));
   }
@@ -179,7 +183,8 @@ void Animator::apply(float t) {
 void Animator::callEvent(const AnimationEvent& e) {
   for (auto& comp : object().components()) {
     if (!comp->alive() || !comp->type().operation(e.op)) continue;
-    if (!comp->callOperation(e.op, e.arg)) note("event '" + e.op + "' does not fit the argument of " + comp->type().name);
+    if (!comp->callOperation(e.op, e.arg))
+      note("event '" + e.op + "' does not fit the argument of " + comp->type().name);
     return;
   }
   note("event '" + e.op + "': no component has that operation");

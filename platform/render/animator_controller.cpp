@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
@@ -21,7 +20,8 @@ struct Where {
   }
 };
 
-void onlyKeys(const nlohmann::json& j, std::initializer_list<const char*> keys, const Where& w, const std::string& part) {
+void onlyKeys(const nlohmann::json& j, std::initializer_list<const char*> keys, const Where& w,
+              const std::string& part) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool known = false;
     std::string all;
@@ -33,7 +33,8 @@ void onlyKeys(const nlohmann::json& j, std::initializer_list<const char*> keys, 
   }
 }
 
-float number(const nlohmann::json& j, const char* key, float fallback, const Where& w, const std::string& part) {
+float number(const nlohmann::json& j, const char* key, float fallback, const Where& w,
+             const std::string& part) {
   if (!j.contains(key)) return fallback;
   const auto& v = j[key];
   if (!v.is_number() || !std::isfinite(v.get<double>()))
@@ -41,18 +42,21 @@ float number(const nlohmann::json& j, const char* key, float fallback, const Whe
   return v.get<float>();
 }
 
-std::string text(const nlohmann::json& j, const char* key, const Where& w, const std::string& part, bool required) {
+std::string text(const nlohmann::json& j, const char* key, const Where& w, const std::string& part,
+                 bool required) {
   if (!j.contains(key)) {
     if (required) w.fail(part, std::string("needs \"") + key + "\"");
     return {};
   }
-  if (!j[key].is_string()) w.fail(part, std::string("\"") + key + "\" expects a string, got " + describeJson(j[key]));
+  if (!j[key].is_string())
+    w.fail(part, std::string("\"") + key + "\" expects a string, got " + describeJson(j[key]));
   return j[key].get<std::string>();
 }
 
 Value argValue(const nlohmann::json& j, const Where& w, const std::string& part) {
   Value v;
-  if (!valueFromJson(j, v)) w.fail(part, "\"arg\" expects a bool, a number or a string, got " + describeJson(j));
+  if (!valueFromJson(j, v))
+    w.fail(part, "\"arg\" expects a bool, a number or a string, got " + describeJson(j));
   return v;
 }
 
@@ -64,12 +68,14 @@ AnimationCurve::Property propertyOf(const std::string& s, const Where& w, const 
                                                  {"active", P::Active}};
   auto it = names.find(s);
   if (it == names.end())
-    w.fail(part, "\"property\" '" + s + "' is none of position, scale, rotation, color, alpha, fillAmount, active");
+    w.fail(part,
+           "\"property\" '" + s + "' is none of position, scale, rotation, color, alpha, fillAmount, active");
   return it->second;
 }
 
 // The number of values a key holds, checked against what the property takes.
-int readValue(const nlohmann::json& v, AnimationCurve::Property p, float out[4], const Where& w, const std::string& part) {
+int readValue(const nlohmann::json& v, AnimationCurve::Property p, float out[4], const Where& w,
+              const std::string& part) {
   using P = AnimationCurve::Property;
   auto numbers = [&](size_t lo, size_t hi, const char* shape) {
     if (v.is_array() && v.size() >= lo && v.size() <= hi) {
@@ -83,7 +89,8 @@ int readValue(const nlohmann::json& v, AnimationCurve::Property p, float out[4],
     w.fail(part, std::string("expects a value ") + shape + ", got " + describeJson(v));
   };
   switch (p) {
-    case P::Position: return numbers(2, 3, "[x, y] or [x, y, z]");
+    case P::Position:
+      return numbers(2, 3, "[x, y] or [x, y, z]");
     case P::Scale:
       if (v.is_number()) {
         out[0] = out[1] = out[2] = v.get<float>();
@@ -96,10 +103,12 @@ int readValue(const nlohmann::json& v, AnimationCurve::Property p, float out[4],
         return 1;
       }
       return numbers(3, 3, "of z degrees or [x, y, z]");
-    case P::Color: return numbers(3, 4, "[r, g, b] or [r, g, b, a]");
+    case P::Color:
+      return numbers(3, 4, "[r, g, b] or [r, g, b, a]");
     case P::Alpha:
     case P::FillAmount:
-      if (!v.is_number() || !std::isfinite(v.get<double>())) w.fail(part, "expects a number, got " + describeJson(v));
+      if (!v.is_number() || !std::isfinite(v.get<double>()))
+        w.fail(part, "expects a number, got " + describeJson(v));
       out[0] = v.get<float>();
       return 1;
     case P::Active:
@@ -143,9 +152,13 @@ AnimationClip parseClip(const std::string& name, const nlohmann::json& j, const 
         AnimationKey key;
         key.time = kj[0].get<float>();
         const int n = readValue(kj[1], cu.property, key.v, w, kp);
-        if (k == 0) cu.width = n;
-        else if (n != cu.width) w.fail(kp, "holds " + std::to_string(n) + " values where the first key holds " + std::to_string(cu.width));
-        if (!cu.keys.empty() && key.time < cu.keys.back().time) w.fail(kp, "comes before the key ahead of it");
+        if (k == 0)
+          cu.width = n;
+        else if (n != cu.width)
+          w.fail(kp, "holds " + std::to_string(n) + " values where the first key holds " +
+                         std::to_string(cu.width));
+        if (!cu.keys.empty() && key.time < cu.keys.back().time)
+          w.fail(kp, "comes before the key ahead of it");
         cu.keys.push_back(key);
         last = std::max(last, key.time);
       }
@@ -180,13 +193,18 @@ AnimationClip parseClip(const std::string& name, const nlohmann::json& j, const 
 }  // namespace
 
 bool valueFromJson(const nlohmann::json& j, Value& out) {
-  if (j.is_null()) out = Value();
-  else if (j.is_boolean()) out = Value(j.get<bool>());
+  if (j.is_null())
+    out = Value();
+  else if (j.is_boolean())
+    out = Value(j.get<bool>());
   else if (j.is_number_integer() && j.get<long long>() >= INT32_MIN && j.get<long long>() <= INT32_MAX)
     out = Value(j.get<int>());
-  else if (j.is_number_float()) out = Value(j.get<float>());
-  else if (j.is_string()) out = Value(j.get<std::string>());
-  else return false;
+  else if (j.is_number_float())
+    out = Value(j.get<float>());
+  else if (j.is_string())
+    out = Value(j.get<std::string>());
+  else
+    return false;
   return true;
 }
 
@@ -231,7 +249,8 @@ int AnimatorController::stateIndex(const std::string& n) const {
   return -1;
 }
 
-AnimatorController AnimatorController::parse(const nlohmann::json& doc, const std::string& name, const std::string& file) {
+AnimatorController AnimatorController::parse(const nlohmann::json& doc, const std::string& name,
+                                             const std::string& file) {
   const Where w{file};
   if (!doc.is_object()) w.fail("", "expects an object with \"states\"");
   onlyKeys(doc, {"default", "parameters", "states", "clips", "transitions"}, w, "");
@@ -270,7 +289,8 @@ AnimatorController AnimatorController::parse(const nlohmann::json& doc, const st
   if (doc.contains("default")) {
     if (!doc["default"].is_string()) w.fail("", "\"default\" expects a state name");
     c.defaultState = c.stateIndex(doc["default"].get<std::string>());
-    if (c.defaultState < 0) w.fail("", "\"default\" names no state: '" + doc["default"].get<std::string>() + "'");
+    if (c.defaultState < 0)
+      w.fail("", "\"default\" names no state: '" + doc["default"].get<std::string>() + "'");
   }
 
   auto declare = [&](const std::string& p, ParamKind k, const std::string& part) {
@@ -278,7 +298,8 @@ AnimatorController AnimatorController::parse(const nlohmann::json& doc, const st
     if (!fresh && it->second != k) w.fail(part, "uses '" + p + "' both as a bool and as a trigger");
   };
   if (doc.contains("parameters")) {
-    if (!doc["parameters"].is_object()) w.fail("", "\"parameters\" expects {\"name\": \"bool\" | \"trigger\"}");
+    if (!doc["parameters"].is_object())
+      w.fail("", "\"parameters\" expects {\"name\": \"bool\" | \"trigger\"}");
     for (auto it = doc["parameters"].begin(); it != doc["parameters"].end(); ++it) {
       if (!it->is_string() || (*it != "bool" && *it != "trigger"))
         w.fail("parameter '" + it.key() + "'", "expects \"bool\" or \"trigger\", got " + describeJson(*it));
@@ -316,13 +337,15 @@ AnimatorController AnimatorController::parse(const nlohmann::json& doc, const st
     }
   }
   // Transitions from any state are looked at first.
-  std::stable_partition(c.transitions.begin(), c.transitions.end(), [](const AnimatorTransition& t) { return t.from < 0; });
+  std::stable_partition(c.transitions.begin(), c.transitions.end(),
+                        [](const AnimatorTransition& t) { return t.from < 0; });
   return c;
 }
 
 AnimatorControllerRef AnimationLibrary::get(const std::string& name) {
   if (auto it = cache_.find(name); it != cache_.end()) return it->second;
-  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos)
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos ||
+      name.find('\\') != std::string::npos)
     throw ContentError("animation name '" + name + "' is not a plain name inside content/animations");
   const std::string rel = "animations/" + name + ".json";
   const nlohmann::json doc = SceneLoader::readFile(world_, rel);
@@ -337,12 +360,14 @@ AnimatorControllerRef AnimationLibrary::add(const std::string& name, const nlohm
   return c;
 }
 
-void FieldTraits<AnimatorControllerRef>::read(const nlohmann::json& j, AnimatorControllerRef& out, LoadContext& ctx) {
+void FieldTraits<AnimatorControllerRef>::read(const nlohmann::json& j, AnimatorControllerRef& out,
+                                              LoadContext& ctx) {
   if (j.is_null()) {
     out.reset();
     return;
   }
-  if (!j.is_string()) ctx.fail("expects the name of an animation in content/animations, got " + describeJson(j));
+  if (!j.is_string())
+    ctx.fail("expects the name of an animation in content/animations, got " + describeJson(j));
   try {
     out = ctx.world.service<AnimationLibrary>().get(j.get<std::string>());
   } catch (const ContentError& e) {
@@ -360,7 +385,8 @@ void FieldTraits<AnimatorControllerRef>::read(const nlohmann::json& j, AnimatorC
           c.fail("plays clip '" + clip.name + "' whose event calls '" + e.op + "', which no component of '" +
                  c.self->name() + "' offers");
         if (!argFits(op->argKind, e.arg))
-          c.fail("plays clip '" + clip.name + "' whose event calls '" + e.op + "' with an argument that does not suit it" +
+          c.fail("plays clip '" + clip.name + "' whose event calls '" + e.op +
+                 "' with an argument that does not suit it" +
                  (op->argKind.empty() ? " (it takes none)" : " (it takes a " + op->argKind + ")"));
       }
   });

@@ -6,7 +6,8 @@
 //    "states": [{"name": "Idle"}, {"name": "Fly", "clip": "fly", "speed": 1}],
 //    "clips": {"fly": {"length": 2, "loop": false,
 //        "curves": [{"path": "", "property": "position", "keys": [[0, [0, 0, -10]], [2, [12, 0, -10]]]},
-//                   {"path": "Panel", "property": "alpha", "component": "Image", "keys": [[0, 0], [0.3, 1]]}],
+//                   {"path": "Panel", "property": "alpha", "component": "Image", "keys": [[0, 0], [0.3,
+//                   1]]}],
 //        "events": [{"time": 2, "op": "PanelShow"}, {"time": 1, "op": "Say", "arg": "hi"}]}},
 //    "transitions": [{"from": "Idle", "to": "Fly", "trigger": "shop"},
 //                    {"from": "Any", "to": "Down", "bool": "Clicked", "value": true},
@@ -23,10 +24,9 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/reflection.h"
 #include "platform/core/system.h"
@@ -40,10 +40,10 @@ struct AnimationKey {
 
 struct AnimationCurve {
   enum class Property { Position, Scale, Rotation, Color, Alpha, FillAmount, Active };
-  std::string path;       // "" is the animated object itself
+  std::string path;  // "" is the animated object itself
   Property property = Property::Position;
-  std::string component;  // class whose colour or fill to drive; "" for the first that has one
-  int width = 1;          // values per key
+  std::string component;           // class whose colour or fill to drive; "" for the first that has one
+  int width = 1;                   // values per key
   std::vector<AnimationKey> keys;  // by rising time
 
   /// The value at `t` (held before the first key and after the last).
@@ -91,7 +91,8 @@ struct AnimatorController {
   int stateIndex(const std::string& n) const;
 
   /// Builds a controller from its file's content; throws ContentError naming `file` and the part.
-  static AnimatorController parse(const nlohmann::json& doc, const std::string& name, const std::string& file);
+  static AnimatorController parse(const nlohmann::json& doc, const std::string& name,
+                                  const std::string& file);
 };
 
 using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;

@@ -7,12 +7,18 @@
 
 namespace td {
 
-void Camera::reflect(Reflect<Camera>& r) { r.field("size", &Camera::size).field("background", &Camera::background); }
+void Camera::reflect(Reflect<Camera>& r) {
+  r.field("size", &Camera::size).field("background", &Camera::background);
+}
 TD_DEFINE_COMPONENT(Camera)
 
-Camera* Camera::main(World& world) { return world.service<RenderService>().mainCamera(); }
+Camera* Camera::main(World& world) {
+  return world.service<RenderService>().mainCamera();
+}
 
-Vec2 Camera::screenSize() const { return world().service<RenderService>().screenSize(); }
+Vec2 Camera::screenSize() const {
+  return world().service<RenderService>().screenSize();
+}
 
 float Camera::aspect() const {
   const Vec2 s = screenSize();
@@ -51,7 +57,11 @@ Vec3 Camera::viewportToScreenPoint(Vec3 v) const {
   return {v.x * px.x, v.y * px.y, v.z};
 }
 
-Vec3 Camera::worldToScreenPoint(Vec3 w) const { return viewportToScreenPoint(worldToViewportPoint(w)); }
-Vec3 Camera::screenToWorldPoint(Vec3 s) const { return viewportToWorldPoint(screenToViewportPoint(s)); }
+Vec3 Camera::worldToScreenPoint(Vec3 w) const {
+  return viewportToScreenPoint(worldToViewportPoint(w));
+}
+Vec3 Camera::screenToWorldPoint(Vec3 s) const {
+  return viewportToWorldPoint(screenToViewportPoint(s));
+}
 
 }  // namespace td

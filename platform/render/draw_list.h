@@ -21,15 +21,15 @@ struct DrawCommand {
     Text,    // a run of `text` at `a` (top left of the run), `size1` pixels high, in `color`
   };
   Kind kind = Kind::Sprite;
-  std::string image;      // Sprite: content-relative path, e.g. "sprites/coin.svg"
-  std::string text;       // Text: UTF-8, one line, no markup
-  Vec2 center;            // Sprite, Rect: centre of the quad (screen pixels, origin top left)
-  Vec2 size;              // Sprite, Rect: width and height in pixels (never negative)
-  float angle = 0;        // Sprite, Rect: degrees about `center`, counter-clockwise as seen on screen
+  std::string image;  // Sprite: content-relative path, e.g. "sprites/coin.svg"
+  std::string text;   // Text: UTF-8, one line, no markup
+  Vec2 center;        // Sprite, Rect: centre of the quad (screen pixels, origin top left)
+  Vec2 size;          // Sprite, Rect: width and height in pixels (never negative)
+  float angle = 0;    // Sprite, Rect: degrees about `center`, counter-clockwise as seen on screen
   bool flipX = false, flipY = false;  // Sprite: mirror the image within the quad
-  Vec2 a, b;              // Line end points; Text origin in `a`
-  float width = 1;        // Line thickness in pixels
-  float size1 = 0;        // Text: font size in pixels (the font's nominal height; lines advance 1.2 x this)
+  Vec2 a, b;                          // Line end points; Text origin in `a`
+  float width = 1;                    // Line thickness in pixels
+  float size1 = 0;  // Text: font size in pixels (the font's nominal height; lines advance 1.2 x this)
   Color color = Color::white();
   Color color2 = Color::white();
   // Sprite: the part of the image to draw, in units of its width and height, v from the top. 0..1 is the
@@ -40,7 +40,7 @@ struct DrawCommand {
   // 0 nothing. Radial countdowns use it.
   float radial = 1;
   bool radialClockwise = true;
-  int layer = 0;          // sorting key the list is already ordered by; kept for debugging
+  int layer = 0;  // sorting key the list is already ordered by; kept for debugging
 };
 
 struct DrawList {

@@ -14,9 +14,13 @@ namespace td {
 
 namespace {
 
-[[noreturn]] void bad(const std::string& shown, const std::string& what) { throw ImageError(shown + ": " + what); }
+[[noreturn]] void bad(const std::string& shown, const std::string& what) {
+  throw ImageError(shown + ": " + what);
+}
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Parses a number at the front of `s` (after spaces); returns the rest through `rest`.
 std::optional<double> leadingNumber(std::string_view s, std::string_view& rest) {
@@ -32,7 +36,8 @@ std::optional<double> leadingNumber(std::string_view s, std::string_view& rest) 
 }
 
 // A length attribute: a number alone or in "px"; other units have no pixel size of their own.
-std::optional<double> pixelLength(const std::string& name, const std::string& value, const std::string& shown) {
+std::optional<double> pixelLength(const std::string& name, const std::string& value,
+                                  const std::string& shown) {
   std::string_view rest;
   auto v = leadingNumber(value, rest);
   if (!v) bad(shown, name + " \"" + value + "\" is not a number");
@@ -85,9 +90,12 @@ Vec2 svgPixelSize(const std::string& text, const std::string& shown) {
       // A document type may hold an internal subset in brackets.
       size_t depth = 0, j = i + 9;
       for (; j < n; ++j) {
-        if (text[j] == '[') ++depth;
-        else if (text[j] == ']' && depth > 0) --depth;
-        else if (text[j] == '>' && depth == 0) break;
+        if (text[j] == '[')
+          ++depth;
+        else if (text[j] == ']' && depth > 0)
+          --depth;
+        else if (text[j] == '>' && depth == 0)
+          break;
       }
       if (j >= n) bad(shown, "has an unclosed <!DOCTYPE>");
       i = j + 1;
@@ -95,7 +103,8 @@ Vec2 svgPixelSize(const std::string& text, const std::string& shown) {
       break;
     }
   }
-  if (text.compare(i, 4, "<svg") != 0 || i + 4 >= n || !(isSpace(text[i + 4]) || text[i + 4] == '>' || text[i + 4] == '/'))
+  if (text.compare(i, 4, "<svg") != 0 || i + 4 >= n ||
+      !(isSpace(text[i + 4]) || text[i + 4] == '>' || text[i + 4] == '/'))
     bad(shown, "does not start with an <svg> element");
   i += 4;
 
@@ -114,15 +123,19 @@ Vec2 svgPixelSize(const std::string& text, const std::string& shown) {
     if (i >= n || text[i] != '=') bad(shown, "attribute '" + name + "' of <svg> has no value");
     ++i;
     while (i < n && isSpace(text[i])) ++i;
-    if (i >= n || (text[i] != '"' && text[i] != '\'')) bad(shown, "attribute '" + name + "' of <svg> is not quoted");
+    if (i >= n || (text[i] != '"' && text[i] != '\''))
+      bad(shown, "attribute '" + name + "' of <svg> is not quoted");
     const char q = text[i++];
     size_t e = text.find(q, i);
     if (e == std::string::npos) bad(shown, "attribute '" + name + "' of <svg> is not closed");
     std::string value = text.substr(i, e - i);
     i = e + 1;
-    if (name == "width") width = value;
-    else if (name == "height") height = value;
-    else if (name == "viewBox") box = value;
+    if (name == "width")
+      width = value;
+    else if (name == "height")
+      height = value;
+    else if (name == "viewBox")
+      box = value;
   }
 
   std::optional<ViewBox> vb;
@@ -150,7 +163,8 @@ Vec2 pngPixelSize(const std::string& b, const std::string& shown) {
   if (u32(8) != 13 || b.compare(12, 4, "IHDR") != 0) bad(shown, "has no PNG header (IHDR) where it belongs");
   const uint32_t w = u32(16), h = u32(20);
   // The format's own limit is 2^31 - 1; anything near it is no sprite.
-  if (w == 0 || h == 0 || w > (1u << 31) - 1 || h > (1u << 31) - 1) bad(shown, "has a PNG size of zero or out of range");
+  if (w == 0 || h == 0 || w > (1u << 31) - 1 || h > (1u << 31) - 1)
+    bad(shown, "has a PNG size of zero or out of range");
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 

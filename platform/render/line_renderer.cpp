@@ -17,7 +17,9 @@ void LineRenderer::reflect(Reflect<LineRenderer>& r) {
 }
 TD_DEFINE_COMPONENT(LineRenderer)
 
-void LineRenderer::setPositionCount(int n) { points_.resize(static_cast<size_t>(std::max(0, n))); }
+void LineRenderer::setPositionCount(int n) {
+  points_.resize(static_cast<size_t>(std::max(0, n)));
+}
 
 void LineRenderer::setPosition(int i, Vec3 p) {
   if (i >= 0 && i < positionCount()) points_[static_cast<size_t>(i)] = p;

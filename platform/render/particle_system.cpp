@@ -20,9 +20,11 @@ void FieldTraits<FloatRange>::read(const nlohmann::json& j, FloatRange& out, Loa
 }
 
 void FieldTraits<ParticleBurst>::read(const nlohmann::json& j, ParticleBurst& out, LoadContext& ctx) {
-  if (!j.is_object() || !j.contains("count")) ctx.fail("expects {\"time\": seconds, \"count\": N or [min, max]}, got " + describeJson(j));
+  if (!j.is_object() || !j.contains("count"))
+    ctx.fail("expects {\"time\": seconds, \"count\": N or [min, max]}, got " + describeJson(j));
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "time" && it.key() != "count") ctx.fail("has no burst setting '" + it.key() + "' (time, count)");
+    if (it.key() != "time" && it.key() != "count")
+      ctx.fail("has no burst setting '" + it.key() + "' (time, count)");
   out.time = 0;
   if (j.contains("time")) {
     if (!j["time"].is_number() || j["time"].get<double>() < 0)
@@ -30,10 +32,13 @@ void FieldTraits<ParticleBurst>::read(const nlohmann::json& j, ParticleBurst& ou
     out.time = j["time"].get<float>();
   }
   const auto& c = j["count"];
-  auto whole = [](const nlohmann::json& v) { return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 100000; };
+  auto whole = [](const nlohmann::json& v) {
+    return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 100000;
+  };
   if (whole(c)) {
     out.countMin = out.countMax = c.get<int>();
-  } else if (c.is_array() && c.size() == 2 && whole(c[0]) && whole(c[1]) && c[0].get<int>() <= c[1].get<int>()) {
+  } else if (c.is_array() && c.size() == 2 && whole(c[0]) && whole(c[1]) &&
+             c[0].get<int>() <= c[1].get<int>()) {
     out.countMin = c[0].get<int>();
     out.countMax = c[1].get<int>();
   } else {
@@ -57,7 +62,8 @@ void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
       .field("startColor", &ParticleSystem::startColor)
       .field("endColor", &ParticleSystem::endColor)
       .field("gravity", &ParticleSystem::gravity)
-      .enumField("simulationSpace", &ParticleSystem::simulationSpace, {{"world", Space::World}, {"local", Space::Local}})
+      .enumField("simulationSpace", &ParticleSystem::simulationSpace,
+                 {{"world", Space::World}, {"local", Space::Local}})
       .field("maxParticles", &ParticleSystem::maxParticles)
       .field("sprite", &ParticleSystem::sprite)
       .field("sortingLayer", static_cast<int ParticleSystem::*>(&Renderer::sortingLayer))
@@ -78,8 +84,12 @@ void ParticleSystem::play() {
   fireBursts(-1, 0);
 }
 
-void ParticleSystem::stop() { state_.playing = state_.emitting = false; }
-void ParticleSystem::clear() { state_.particles.clear(); }
+void ParticleSystem::stop() {
+  state_.playing = state_.emitting = false;
+}
+void ParticleSystem::clear() {
+  state_.particles.clear();
+}
 
 void ParticleSystem::emit(int count) {
   for (int i = 0; i < count; ++i) spawn();

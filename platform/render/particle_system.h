@@ -28,7 +28,7 @@ struct FloatRange {
 };
 
 struct ParticleBurst {
-  float time = 0;   // seconds into the cycle
+  float time = 0;  // seconds into the cycle
   int countMin = 0, countMax = 0;
 };
 

@@ -23,15 +23,21 @@ DrawCommand& DrawListBuilder::add(DrawCommand::Kind kind) {
   return c;
 }
 
-void Renderer::onEnabled() { world().service<RenderService>().add(this); }
-void Renderer::onDisabled() { world().service<RenderService>().remove(this); }
+void Renderer::onEnabled() {
+  world().service<RenderService>().add(this);
+}
+void Renderer::onDisabled() {
+  world().service<RenderService>().remove(this);
+}
 
 RenderService::RenderService(World& world) : world_(world), metrics_(std::make_unique<TextMetrics>()) {
   // The screen size lives with the input service; make it first so that it reads events first too.
   world.service<Input>();
 }
 
-Vec2 RenderService::screenSize() const { return world_.service<Input>().screenSize(); }
+Vec2 RenderService::screenSize() const {
+  return world_.service<Input>().screenSize();
+}
 
 void RenderService::setTextMetrics(std::unique_ptr<TextMetrics> m) {
   if (m) metrics_ = std::move(m);

@@ -13,12 +13,24 @@ float decay(float omega, float dt) {
   return 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
 }
 
-float lengthOf(float v) { return std::abs(v); }
-float lengthOf(Vec2 v) { return v.length(); }
-float lengthOf(Vec3 v) { return v.length(); }
-float dotOf(float a, float b) { return a * b; }
-float dotOf(Vec2 a, Vec2 b) { return Vec2::dot(a, b); }
-float dotOf(Vec3 a, Vec3 b) { return Vec3::dot(a, b); }
+float lengthOf(float v) {
+  return std::abs(v);
+}
+float lengthOf(Vec2 v) {
+  return v.length();
+}
+float lengthOf(Vec3 v) {
+  return v.length();
+}
+float dotOf(float a, float b) {
+  return a * b;
+}
+float dotOf(Vec2 a, Vec2 b) {
+  return Vec2::dot(a, b);
+}
+float dotOf(Vec3 a, Vec3 b) {
+  return Vec3::dot(a, b);
+}
 
 template <class V>
 V damp(V current, V target, V& velocity, float smoothTime, float maxSpeed, float dt) {

@@ -13,7 +13,8 @@ inline constexpr float kNoSpeedLimit = std::numeric_limits<float>::infinity();
 /// Moves `current` toward `target` so that it arrives in about `smoothTime` seconds without overshoot;
 /// `velocity` is the state carried between calls. The speed never exceeds `maxSpeed`. An elapsed time
 /// of 0 (a paused game) changes nothing.
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
 Vec2 smoothDamp(Vec2 current, Vec2 target, Vec2& velocity, float smoothTime, float maxSpeed, float deltaTime);
 Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float maxSpeed, float deltaTime);
 

@@ -49,14 +49,16 @@ void FieldTraits<Sprite>::read(const nlohmann::json& j, Sprite& out, LoadContext
         if (!v.is_array() || v.size() != 4)
           ctx.fail("expects \"rect\" as [x, y, width, height] in pixels, got " + describeJson(v));
         for (const auto& e : v)
-          if (!e.is_number()) ctx.fail("expects \"rect\" as [x, y, width, height] in pixels, got " + describeJson(v));
+          if (!e.is_number())
+            ctx.fail("expects \"rect\" as [x, y, width, height] in pixels, got " + describeJson(v));
         out.hasRect = true;
         out.rectX = v[0].get<float>();
         out.rectY = v[1].get<float>();
         out.rectW = v[2].get<float>();
         out.rectH = v[3].get<float>();
         if (out.rectX < 0 || out.rectY < 0 || !(out.rectW > 0) || !(out.rectH > 0))
-          ctx.fail("expects \"rect\" with a positive width and height inside the image, got " + describeJson(v));
+          ctx.fail("expects \"rect\" with a positive width and height inside the image, got " +
+                   describeJson(v));
       } else {
         ctx.fail("has no sprite setting '" + k + "' (image, ppu, pivot, rect)");
       }
@@ -71,8 +73,10 @@ void FieldTraits<Sprite>::read(const nlohmann::json& j, Sprite& out, LoadContext
   } catch (const ImageError& e) {
     ctx.fail(std::string("names an image that cannot be used: ") + e.what());
   }
-  if (out.hasRect && (out.rectX + out.rectW > out.imagePixels.x + 0.5f || out.rectY + out.rectH > out.imagePixels.y + 0.5f))
-    ctx.fail("has a \"rect\" reaching past the image's " + std::to_string(static_cast<int>(out.imagePixels.x)) + " x " +
+  if (out.hasRect &&
+      (out.rectX + out.rectW > out.imagePixels.x + 0.5f || out.rectY + out.rectH > out.imagePixels.y + 0.5f))
+    ctx.fail("has a \"rect\" reaching past the image's " +
+             std::to_string(static_cast<int>(out.imagePixels.x)) + " x " +
              std::to_string(static_cast<int>(out.imagePixels.y)) + " pixels");
 }
 

@@ -17,12 +17,12 @@ class World;
 struct Sprite {
   static constexpr float kDefaultPixelsPerUnit = 100;
 
-  std::string image;          // content path; empty: no sprite
-  Vec2 pivot{0.5f, 0.5f};     // 0..1 of the shown part, from its bottom left
+  std::string image;       // content path; empty: no sprite
+  Vec2 pivot{0.5f, 0.5f};  // 0..1 of the shown part, from its bottom left
   float pixelsPerUnit = kDefaultPixelsPerUnit;
-  bool hasRect = false;       // show only `rect` of the image
+  bool hasRect = false;                              // show only `rect` of the image
   float rectX = 0, rectY = 0, rectW = 0, rectH = 0;  // pixels, from the image's top left
-  Vec2 imagePixels;           // the whole image's size once known (filled when read from content)
+  Vec2 imagePixels;  // the whole image's size once known (filled when read from content)
 
   Sprite() = default;
   Sprite(std::string path) : image(std::move(path)) {}

@@ -15,7 +15,8 @@ void SpriteRenderer::reflect(Reflect<SpriteRenderer>& r) {
       .field("flipY", &SpriteRenderer::flipY)
       .field("sortingLayer", static_cast<int SpriteRenderer::*>(&Renderer::sortingLayer))
       .field("sortingOrder", static_cast<int SpriteRenderer::*>(&Renderer::sortingOrder))
-      .enumField("drawMode", &SpriteRenderer::drawMode, {{"simple", DrawMode::Simple}, {"tiled", DrawMode::Tiled}})
+      .enumField("drawMode", &SpriteRenderer::drawMode,
+                 {{"simple", DrawMode::Simple}, {"tiled", DrawMode::Tiled}})
       .property("size", &SpriteRenderer::setSize);
 }
 TD_DEFINE_COMPONENT(SpriteRenderer)

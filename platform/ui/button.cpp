@@ -8,8 +8,10 @@ namespace td {
 
 void FieldTraits<ButtonCall>::read(const nlohmann::json& j, ButtonCall& out, LoadContext& ctx) {
   if (!j.is_object() || !j.contains("target") || !j.contains("op"))
-    ctx.fail("expects {\"target\": \"object path\", \"op\": \"Name\"} (with \"component\" and \"arg\" if needed), got " +
-             describeJson(j));
+    ctx.fail(
+        "expects {\"target\": \"object path\", \"op\": \"Name\"} (with \"component\" and \"arg\" if needed), "
+        "got " +
+        describeJson(j));
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "target" && it.key() != "component" && it.key() != "op" && it.key() != "arg")
       ctx.fail("has no handler setting '" + it.key() + "' (target, component, op, arg)");
@@ -18,16 +20,19 @@ void FieldTraits<ButtonCall>::read(const nlohmann::json& j, ButtonCall& out, Loa
   out.op = j["op"].get<std::string>();
   out.component.clear();
   if (j.contains("component")) {
-    if (!j["component"].is_string()) ctx.fail("expects \"component\" to name a class, got " + describeJson(j["component"]));
+    if (!j["component"].is_string())
+      ctx.fail("expects \"component\" to name a class, got " + describeJson(j["component"]));
     out.component = j["component"].get<std::string>();
     const TypeInfo* ti = ctx.world.types().find(out.component);
     if (!ti) ctx.fail("names no component class '" + out.component + "'");
-    if (!ti->operation(out.op)) ctx.fail("calls '" + out.op + "', which " + out.component + " does not offer");
+    if (!ti->operation(out.op))
+      ctx.fail("calls '" + out.op + "', which " + out.component + " does not offer");
   }
   out.arg = Value();
   if (j.contains("arg") && !valueFromJson(j["arg"], out.arg))
     ctx.fail("expects \"arg\" to be a bool, a number or a string, got " + describeJson(j["arg"]));
-  if (!j["target"].is_string()) ctx.fail("expects \"target\" to be an object path, got " + describeJson(j["target"]));
+  if (!j["target"].is_string())
+    ctx.fail("expects \"target\" to be an object path, got " + describeJson(j["target"]));
   FieldTraits<Handle<Object>>::read(j["target"], out.target, ctx);
   // Once the target is found: it must carry the operation, with an argument that suits it.
   ctx.defer([&out, path = j["target"].get<std::string>()](LoadContext& c) {
@@ -35,7 +40,8 @@ void FieldTraits<ButtonCall>::read(const nlohmann::json& j, ButtonCall& out, Loa
     if (!o) return;
     const OperationInfo* op = nullptr;
     for (auto& comp : o->components())
-      if (!op && (out.component.empty() || comp->type().name == out.component)) op = comp->type().operation(out.op);
+      if (!op && (out.component.empty() || comp->type().name == out.component))
+        op = comp->type().operation(out.op);
     if (!op) {
       if (!out.component.empty()) c.fail("targets '" + path + "', which has no " + out.component);
       c.fail("calls '" + out.op + "', which no component of '" + path + "' offers");
@@ -49,7 +55,9 @@ void FieldTraits<ButtonCall>::read(const nlohmann::json& j, ButtonCall& out, Loa
 void Button::reflect(Reflect<Button>& r) {
   r.field("interactable", &Button::interactable)
       .enumField("transition", &Button::transition,
-                 {{"none", Transition::None}, {"colorTint", Transition::ColorTint}, {"spriteSwap", Transition::SpriteSwap}})
+                 {{"none", Transition::None},
+                  {"colorTint", Transition::ColorTint},
+                  {"spriteSwap", Transition::SpriteSwap}})
       .field("normalColor", &Button::normalColor)
       .field("pressedColor", &Button::pressedColor)
       .field("disabledColor", &Button::disabledColor)
@@ -88,8 +96,11 @@ void Button::click() {
     bool done = false;
     for (auto& h : comps) {
       Component* c = h.get();
-      if (!c || (!call.component.empty() && c->type().name != call.component) || !c->type().operation(call.op)) continue;
-      if (!c->callOperation(call.op, call.arg)) log.write(where + "'" + call.op + "' does not take that argument");
+      if (!c || (!call.component.empty() && c->type().name != call.component) ||
+          !c->type().operation(call.op))
+        continue;
+      if (!c->callOperation(call.op, call.arg))
+        log.write(where + "'" + call.op + "' does not take that argument");
       done = true;
       break;
     }

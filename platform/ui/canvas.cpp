@@ -18,14 +18,18 @@ TD_DEFINE_COMPONENT(Canvas)
 
 float Canvas::scaleFactor() const {
   const Vec2 screen = world().service<RenderService>().screenSize();
-  if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1;
+  if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0))
+    return 1;
   // Blending in log space keeps a screen twice as wide and half as high at scale 1 for match 0.5.
   const float m = std::clamp(match, 0.0f, 1.0f);
-  const float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
+  const float lw = std::log2(screen.x / referenceResolution.x),
+              lh = std::log2(screen.y / referenceResolution.y);
   return std::exp2(lw + (lh - lw) * m);
 }
 
-Vec2 Canvas::size() const { return world().service<RenderService>().screenSize() / scaleFactor(); }
+Vec2 Canvas::size() const {
+  return world().service<RenderService>().screenSize() / scaleFactor();
+}
 
 Canvas* Canvas::rootOf(const Object& o) {
   Canvas* found = nullptr;
@@ -34,7 +38,11 @@ Canvas* Canvas::rootOf(const Object& o) {
   return found;
 }
 
-void Canvas::onEnabled() { world().service<UiService>().add(this); }
-void Canvas::onDisabled() { world().service<UiService>().remove(this); }
+void Canvas::onEnabled() {
+  world().service<UiService>().add(this);
+}
+void Canvas::onDisabled() {
+  world().service<UiService>().remove(this);
+}
 
 }  // namespace td

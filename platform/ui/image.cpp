@@ -10,10 +10,13 @@ void Image::reflect(Reflect<Image>& r) {
       .field("color", &Image::color_)
       .enumField("imageType", &Image::imageType, {{"simple", Type::Simple}, {"filled", Type::Filled}})
       .enumField("fillMethod", &Image::fillMethod,
-                 {{"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical},
+                 {{"horizontal", FillMethod::Horizontal},
+                  {"vertical", FillMethod::Vertical},
                   {"radial360", FillMethod::Radial360}})
       .enumField("fillOrigin", &Image::fillOrigin,
-                 {{"left", FillOrigin::Left}, {"right", FillOrigin::Right}, {"bottom", FillOrigin::Bottom},
+                 {{"left", FillOrigin::Left},
+                  {"right", FillOrigin::Right},
+                  {"bottom", FillOrigin::Bottom},
                   {"top", FillOrigin::Top}})
       .field("fillClockwise", &Image::fillClockwise)
       .property("fillAmount", &Image::setFillAmount)
@@ -21,6 +24,8 @@ void Image::reflect(Reflect<Image>& r) {
 }
 TD_DEFINE_COMPONENT(Image)
 
-void Image::setFillAmount(float f) { fillAmount_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
+void Image::setFillAmount(float f) {
+  fillAmount_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f);
+}
 
 }  // namespace td

@@ -5,7 +5,9 @@
 
 namespace td {
 
-std::string formatInt(long long v) { return std::to_string(v); }
+std::string formatInt(long long v) {
+  return std::to_string(v);
+}
 
 std::string formatShortest(float v) {
   if (std::isnan(v)) return "NaN";

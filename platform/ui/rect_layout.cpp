@@ -17,7 +17,9 @@ void RectLayout::reflect(Reflect<RectLayout>& r) {
 }
 TD_DEFINE_COMPONENT(RectLayout)
 
-Vec2 RectLayout::anchoredPosition() const { return transform().localPosition().xy(); }
+Vec2 RectLayout::anchoredPosition() const {
+  return transform().localPosition().xy();
+}
 
 void RectLayout::setAnchoredPosition(Vec2 p) {
   transform().setLocalPosition({p.x, p.y, transform().localPosition().z});

@@ -99,8 +99,10 @@ std::vector<RichRun> parseRichText(std::string_view s, int spriteCount) {
 std::string plainText(const std::vector<RichRun>& runs) {
   std::string out;
   for (const RichRun& r : runs) {
-    if (r.kind == RichRun::Kind::Text) out += r.text;
-    else if (r.kind == RichRun::Kind::LineBreak) out += '\n';
+    if (r.kind == RichRun::Kind::Text)
+      out += r.text;
+    else if (r.kind == RichRun::Kind::LineBreak)
+      out += '\n';
   }
   return out;
 }

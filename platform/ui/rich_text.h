@@ -16,10 +16,10 @@ namespace td {
 struct RichRun {
   enum class Kind { Text, Sprite, LineBreak };
   Kind kind = Kind::Text;
-  std::string text;        // Text
-  bool colored = false;    // Text: `color` replaces the label's colour (its alpha times the label's)
+  std::string text;      // Text
+  bool colored = false;  // Text: `color` replaces the label's colour (its alpha times the label's)
   Color color;
-  int sprite = -1;         // Sprite: index into the label's sprite set
+  int sprite = -1;  // Sprite: index into the label's sprite set
 
   bool operator==(const RichRun&) const = default;
 };

@@ -18,8 +18,10 @@ void Slider::reflect(Reflect<Slider>& r) {
       .field("wholeNumbers", &Slider::whole_)
       .field("fill", &Slider::fill)
       .enumField("direction", &Slider::direction,
-                 {{"leftToRight", Direction::LeftToRight}, {"rightToLeft", Direction::RightToLeft},
-                  {"bottomToTop", Direction::BottomToTop}, {"topToBottom", Direction::TopToBottom}})
+                 {{"leftToRight", Direction::LeftToRight},
+                  {"rightToLeft", Direction::RightToLeft},
+                  {"bottomToTop", Direction::BottomToTop},
+                  {"topToBottom", Direction::TopToBottom}})
       .op("SetValue", &Slider::setValue);
 }
 TD_DEFINE_COMPONENT(Slider)
@@ -36,7 +38,9 @@ float Slider::clampValue(float v) const {
   return v < lo ? lo : v;
 }
 
-float Slider::value() const { return clampValue(value_); }
+float Slider::value() const {
+  return clampValue(value_);
+}
 
 void Slider::setValue(float v) {
   value_ = clampValue(v);
@@ -67,7 +71,9 @@ float Slider::normalizedValue() const {
   return (value() - min_) / (max_ - min_);
 }
 
-void Slider::setNormalizedValue(float n) { setValue(min_ + (max_ - min_) * std::clamp(n, 0.0f, 1.0f)); }
+void Slider::setNormalizedValue(float n) {
+  setValue(min_ + (max_ - min_) * std::clamp(n, 0.0f, 1.0f));
+}
 
 Image* Slider::fillImage() const {
   Object* f = fill.get();
@@ -84,18 +90,26 @@ void Slider::updateFill() {
   }
   if (RectLayout* r = f->getComponent<RectLayout>()) {
     switch (direction) {
-      case Direction::LeftToRight: r->anchorMin.x = 0, r->anchorMax.x = n; break;
-      case Direction::RightToLeft: r->anchorMin.x = 1 - n, r->anchorMax.x = 1; break;
-      case Direction::BottomToTop: r->anchorMin.y = 0, r->anchorMax.y = n; break;
-      case Direction::TopToBottom: r->anchorMin.y = 1 - n, r->anchorMax.y = 1; break;
+      case Direction::LeftToRight:
+        r->anchorMin.x = 0, r->anchorMax.x = n;
+        break;
+      case Direction::RightToLeft:
+        r->anchorMin.x = 1 - n, r->anchorMax.x = 1;
+        break;
+      case Direction::BottomToTop:
+        r->anchorMin.y = 0, r->anchorMax.y = n;
+        break;
+      case Direction::TopToBottom:
+        r->anchorMin.y = 1 - n, r->anchorMax.y = 1;
+        break;
     }
   }
 }
 
 void Slider::onCreated() {
   if (min_ > max_) {
-    world().fail("Slider on '" + object().path() + "': minValue " + formatShortest(min_) + " is above maxValue " +
-                 formatShortest(max_));
+    world().fail("Slider on '" + object().path() + "': minValue " + formatShortest(min_) +
+                 " is above maxValue " + formatShortest(max_));
     max_ = min_;
   }
   value_ = clampValue(value_);

@@ -6,9 +6,11 @@ void Text::reflect(Reflect<Text>& r) {
   r.field("text", &Text::text_)
       .field("fontSize", &Text::fontSize)
       .field("color", &Text::color_)
-      .enumField("align", &Text::align, {{"left", Align::Left}, {"center", Align::Center}, {"right", Align::Right}})
-      .enumField("verticalAlign", &Text::verticalAlign,
-                 {{"top", VerticalAlign::Top}, {"middle", VerticalAlign::Middle}, {"bottom", VerticalAlign::Bottom}})
+      .enumField("align", &Text::align,
+                 {{"left", Align::Left}, {"center", Align::Center}, {"right", Align::Right}})
+      .enumField(
+          "verticalAlign", &Text::verticalAlign,
+          {{"top", VerticalAlign::Top}, {"middle", VerticalAlign::Middle}, {"bottom", VerticalAlign::Bottom}})
       .field("richText", &Text::richText)
       .field("sprites", &Text::sprites)
       .field("raycastTarget", &Text::raycastTarget);
@@ -17,7 +19,8 @@ TD_DEFINE_COMPONENT(Text)
 
 const std::vector<RichRun>& Text::runs() const {
   const int n = static_cast<int>(sprites.size());
-  if (parsed_.valid && parsed_.rich == richText && parsed_.sprites == n && parsed_.source == text_) return parsed_.runs;
+  if (parsed_.valid && parsed_.rich == richText && parsed_.sprites == n && parsed_.source == text_)
+    return parsed_.runs;
   parsed_.source = text_;
   parsed_.rich = richText;
   parsed_.sprites = n;

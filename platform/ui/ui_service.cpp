@@ -30,9 +30,15 @@ void send(Object& o, Pointer kind) {
     Component* c = h.get();
     if (!c || !o.activeInHierarchy()) continue;
     switch (kind) {
-      case Pointer::Pressed: c->onPointerPressed(); break;
-      case Pointer::Released: c->onPointerReleased(); break;
-      case Pointer::Left: c->onPointerLeft(); break;
+      case Pointer::Pressed:
+        c->onPointerPressed();
+        break;
+      case Pointer::Released:
+        c->onPointerReleased();
+        break;
+      case Pointer::Left:
+        c->onPointerLeft();
+        break;
     }
   }
 }
@@ -69,7 +75,9 @@ UiNode rootNode(const Canvas& c) {
   return n;
 }
 
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color times(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 }  // namespace
 
@@ -102,7 +110,8 @@ std::vector<UiService::CanvasEntry> UiService::sortedCanvases() const {
     // A canvas inside another one is drawn with it.
     if (Canvas::rootOf(e.canvas->object()) == e.canvas) out.push_back(e);
   std::sort(out.begin(), out.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
-    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+      return a.canvas->sortingOrder < b.canvas->sortingOrder;
     return a.seq < b.seq;
   });
   return out;
@@ -147,7 +156,8 @@ UiService::Hit UiService::hitTest(Vec2 screen) {
     for (auto n = nodes_.rbegin(); n != nodes_.rend(); ++n) {
       const Image* img = n->object->getComponent<Image>();
       const Text* txt = n->object->getComponent<Text>();
-      const bool target = (img && img->enabled() && img->raycastTarget) || (txt && txt->enabled() && txt->raycastTarget);
+      const bool target =
+          (img && img->enabled() && img->raycastTarget) || (txt && txt->enabled() && txt->raycastTarget);
       if (!target || !n->local.contains(n->toCanvas.inverse().apply(p))) continue;
       Hit h;
       h.graphic = n->object;
@@ -162,8 +172,12 @@ UiService::Hit UiService::hitTest(Vec2 screen) {
   return {};
 }
 
-Object* UiService::graphicAt(Vec2 screen) { return hitTest(screen).graphic; }
-Button* UiService::buttonAt(Vec2 screen) { return hitTest(screen).button; }
+Object* UiService::graphicAt(Vec2 screen) {
+  return hitTest(screen).graphic;
+}
+Button* UiService::buttonAt(Vec2 screen) {
+  return hitTest(screen).button;
+}
 
 Object* UiService::worldObjectAt(Vec2 screen) {
   PhysicsWorld* physics = world_.findService<PhysicsWorld>();
@@ -256,7 +270,8 @@ void UiService::paint(DrawListBuilder& out) {
   }
 }
 
-void UiService::paintImage(const UiNode& n, Image& img, const Button* b, float s, float screenH, DrawListBuilder& out) {
+void UiService::paintImage(const UiNode& n, Image& img, const Button* b, float s, float screenH,
+                           DrawListBuilder& out) {
   Color col = img.color();
   const Sprite* sp = &img.sprite();
   if (b && b->transition != Button::Transition::None) {
@@ -306,7 +321,9 @@ void UiService::paintImage(const UiNode& n, Image& img, const Button* b, float s
           v0 = v1 - f * (v1 - v0);
         }
         break;
-      case Image::FillMethod::Radial360: radial = f; break;
+      case Image::FillMethod::Radial360:
+        radial = f;
+        break;
     }
   }
   const Vec2 px{r.size().x * n.scale.x * s, r.size().y * n.scale.y * s};

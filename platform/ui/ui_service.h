@@ -33,8 +33,8 @@ struct Affine2 {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Affine2 operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.tx + c * o.ty + tx,
-            b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   /// The inverse map; a collapsed map (zero scale) maps everything to the origin.
   Affine2 inverse() const;
@@ -44,9 +44,9 @@ struct Affine2 {
 struct UiNode {
   Object* object = nullptr;
   Affine2 toCanvas;
-  Rect local;       // around the pivot
-  Vec2 scale{1, 1}; // accumulated, for sizes
-  float angle = 0;  // accumulated degrees about z
+  Rect local;        // around the pivot
+  Vec2 scale{1, 1};  // accumulated, for sizes
+  float angle = 0;   // accumulated degrees about z
 };
 
 class UiService final : public System {

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -37,6 +36,8 @@ inline std::string loadError(td::World& w, const std::string& sceneJson) {
   return {};
 }
 
-inline const td::DrawList& drawn(td::World& w) { return w.service<td::RenderService>().drawList(); }
+inline const td::DrawList& drawn(td::World& w) {
+  return w.service<td::RenderService>().drawList();
+}
 
 }  // namespace rendertest

@@ -14,7 +14,9 @@ class EventSink : public td::Behaviour {
   void Ping() { calls.push_back("ping"); }
   void Say(std::string s) { calls.push_back("say " + s); }
 };
-void EventSink::reflect(td::Reflect<EventSink>& r) { r.op("Ping", &EventSink::Ping).op("Say", &EventSink::Say); }
+void EventSink::reflect(td::Reflect<EventSink>& r) {
+  r.op("Ping", &EventSink::Ping).op("Say", &EventSink::Say);
+}
 TD_DEFINE_COMPONENT(EventSink)
 
 const char* kFlight = R"({"default":"Idle",
@@ -171,14 +173,22 @@ TEST(AnimatorContent, MistakesAreOneLineErrors) {
   }
   // From a scene: a missing file, and an event no component of the object can take.
   auto world = rendertest::makeWorld();
-  std::string err = rendertest::loadError(*world, R"({"objects":[{"name":"A","components":[{"type":"Animator","controller":"nowhere"}]}]})");
-  EXPECT_NE(err.find("field 'controller' names an animation that cannot be used: content/animations/nowhere.json: cannot open the file"),
+  std::string err = rendertest::loadError(
+      *world, R"({"objects":[{"name":"A","components":[{"type":"Animator","controller":"nowhere"}]}]})");
+  EXPECT_NE(err.find("field 'controller' names an animation that cannot be used: "
+                     "content/animations/nowhere.json: cannot open the file"),
             std::string::npos)
       << err;
-  world->service<td::AnimationLibrary>().add("calls", nlohmann::json::parse(
-      R"({"states":[{"name":"A","clip":"c"}],"clips":{"c":{"events":[{"time":0.5,"op":"PanelShow"}]}}})"));
-  err = rendertest::loadError(*world, R"({"objects":[{"name":"MainCamera","components":[{"type":"Animator","controller":"calls"}]}]})");
-  EXPECT_NE(err.find("whose event calls 'PanelShow', which no component of 'MainCamera' offers"), std::string::npos) << err;
+  world->service<td::AnimationLibrary>().add(
+      "calls",
+      nlohmann::json::parse(
+          R"({"states":[{"name":"A","clip":"c"}],"clips":{"c":{"events":[{"time":0.5,"op":"PanelShow"}]}}})"));
+  err = rendertest::loadError(
+      *world,
+      R"({"objects":[{"name":"MainCamera","components":[{"type":"Animator","controller":"calls"}]}]})");
+  EXPECT_NE(err.find("whose event calls 'PanelShow', which no component of 'MainCamera' offers"),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace

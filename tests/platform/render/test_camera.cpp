@@ -11,7 +11,9 @@ using td::Vec3;
 struct Screen {
   float w, h;
 };
-void PrintTo(const Screen& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+void PrintTo(const Screen& s, std::ostream* os) {
+  *os << s.w << "x" << s.h;
+}
 
 class CameraRoundTrip : public ::testing::TestWithParam<Screen> {};
 

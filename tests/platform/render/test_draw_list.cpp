@@ -44,7 +44,7 @@ TEST_F(DrawListTest, ClearsWithTheCameraThenDrawsByLayerOrderAndArrival) {
   EXPECT_EQ(c[3].image, "sprites/water.svg");
   EXPECT_EQ(c[4].center.x, 960 + 108);  // Back, then Mid: same order, Back came first
   EXPECT_EQ(c[5].center.x, 960 - 108);
-  EXPECT_EQ(c[6].layer, 1);             // Front, on the higher layer, last
+  EXPECT_EQ(c[6].layer, 1);  // Front, on the higher layer, last
   EXPECT_EQ(list().screen, (td::Vec2{1920, 1080}));
 }
 

@@ -13,7 +13,9 @@ struct SvgCase {
   const char* text;
   float w, h;
 };
-void PrintTo(const SvgCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+void PrintTo(const SvgCase& c, std::ostream* os) {
+  *os << c.w << "x" << c.h;
+}
 
 class SvgSizes : public ::testing::TestWithParam<SvgCase> {};
 
@@ -26,11 +28,14 @@ TEST_P(SvgSizes, ReadsTheRootElement) {
 INSTANTIATE_TEST_SUITE_P(
     Documents, SvgSizes,
     ::testing::Values(
-        SvgCase{R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30" viewBox="0 0 40 30"></svg>)", 40, 30},
+        SvgCase{
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30" viewBox="0 0 40 30"></svg>)",
+            40, 30},
         SvgCase{R"(<?xml version="1.0"?><!-- art --><!DOCTYPE svg [<!ENTITY a "b">]>
-                   <svg width='12px' height="7.5px"/>)", 12, 7.5f},
+                   <svg width='12px' height="7.5px"/>)",
+                12, 7.5f},
         SvgCase{R"(<svg viewBox="0,0 200 100">)", 200, 100},
-        SvgCase{R"(<svg width="50" viewBox="0 0 200 100">)", 50, 25},   // the missing side follows the box
+        SvgCase{R"(<svg width="50" viewBox="0 0 200 100">)", 50, 25},  // the missing side follows the box
         SvgCase{R"(<svg height="50" viewBox="-10 -10 200 100">)", 100, 50},
         SvgCase{"\xEF\xBB\xBF<svg\n  width=\"8\"\n  height=\"9\">", 8, 9}));
 
@@ -38,7 +43,9 @@ struct BadCase {
   const char* text;
   const char* message;
 };
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.message; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.message;
+}
 
 class SvgErrors : public ::testing::TestWithParam<BadCase> {};
 
@@ -54,7 +61,8 @@ TEST_P(SvgErrors, SayWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, SvgErrors,
-    ::testing::Values(BadCase{"", "has no <svg> element"}, BadCase{"<html></html>", "does not start with an <svg>"},
+    ::testing::Values(BadCase{"", "has no <svg> element"},
+                      BadCase{"<html></html>", "does not start with an <svg>"},
                       BadCase{R"(<svg width="50%" height="10">)", "width \"50%\" is not in pixels"},
                       BadCase{R"(<svg width="2em" height="10">)", "is not in pixels"},
                       BadCase{R"(<svg width="abc" height="10">)", "is not a number"},
@@ -113,7 +121,8 @@ TEST(Sprites, BadSpritesInContentAreOneLineErrorsThatNameTheField) {
     const char* sprite;
     const char* message;
   } cases[] = {
-      {R"("sprites/missing.svg")", "names an image that cannot be used: content/sprites/missing.svg: cannot open the file"},
+      {R"("sprites/missing.svg")",
+       "names an image that cannot be used: content/sprites/missing.svg: cannot open the file"},
       {R"(42)", "expects a sprite"},
       {R"({"image":"sprites/coin.svg","ppu":0})", "\"ppu\" to be a positive number"},
       {R"({"image":"sprites/coin.svg","size":3})", "no sprite setting 'size'"},
@@ -124,8 +133,9 @@ TEST(Sprites, BadSpritesInContentAreOneLineErrorsThatNameTheField) {
   for (const Case& c : cases) {
     auto world = rendertest::makeWorld();
     const std::string err = rendertest::loadError(
-        *world, std::string(R"({"objects":[{"name":"Coin","components":[{"type":"SpriteRenderer","sprite":)") + c.sprite +
-                    "}]}]}");
+        *world,
+        std::string(R"({"objects":[{"name":"Coin","components":[{"type":"SpriteRenderer","sprite":)") +
+            c.sprite + "}]}]}");
     EXPECT_NE(err.find(c.message), std::string::npos) << c.sprite << " -> " << err;
     EXPECT_NE(err.find("field 'sprite'"), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), std::string::npos) << err;

@@ -6,8 +6,9 @@
 namespace {
 
 td::ParticleSystem* makeSystem(td::World& world, const std::string& settings) {
-  rendertest::load(world, R"({"objects":[{"name":"Fx","position":[2,3,0],"components":[{"type":"ParticleSystem",)" +
-                              settings + "}]}]}");
+  rendertest::load(world,
+                   R"({"objects":[{"name":"Fx","position":[2,3,0],"components":[{"type":"ParticleSystem",)" +
+                       settings + "}]}]}");
   return world.find("Fx")->getComponent<td::ParticleSystem>();
 }
 
@@ -29,7 +30,8 @@ TEST(Particles, RateAndBurstsCountOverCyclesOfGameTime) {
       "bursts":[{"time":0,"count":5},{"time":0.5,"count":[3,3]}])");
   EXPECT_TRUE(ps->isPlaying());
   EXPECT_EQ(ps->particleCount(), 5);  // the opening burst comes with the play
-  for (int i = 0; i < 4; ++i) world->frame(0.25);  // one second: 10 by rate, 3 at 0.5 s, 5 as the next cycle opens
+  for (int i = 0; i < 4; ++i)
+    world->frame(0.25);  // one second: 10 by rate, 3 at 0.5 s, 5 as the next cycle opens
   EXPECT_EQ(ps->particleCount(), 5 + 10 + 3 + 5);
   for (int i = 0; i < 4; ++i) world->frame(0.25);
   EXPECT_EQ(ps->particleCount(), 2 * (5 + 10 + 3) + 5);
@@ -82,10 +84,12 @@ TEST(Particles, GravityPullsDownAndHidingClears) {
 TEST(Particles, TheSameSeedGivesTheSameParticles) {
   auto run = [](uint64_t seed) {
     auto world = rendertest::makeWorld(seed);
-    auto* ps = makeSystem(*world, R"("rate":50,"speed":[1,4],"spread":120,"radius":0.5,"lifetime":[1,2],"size":[0.1,0.3])");
+    auto* ps = makeSystem(
+        *world, R"("rate":50,"speed":[1,4],"spread":120,"radius":0.5,"lifetime":[1,2],"size":[0.1,0.3])");
     for (int i = 0; i < 30; ++i) world->frame(1 / 60.0);
     std::vector<float> out;
-    for (const auto& p : ps->particles()) out.insert(out.end(), {p.position.x, p.position.y, p.size, p.lifetime});
+    for (const auto& p : ps->particles())
+      out.insert(out.end(), {p.position.x, p.position.y, p.size, p.lifetime});
     return out;
   };
   EXPECT_EQ(run(7), run(7));
@@ -93,13 +97,15 @@ TEST(Particles, TheSameSeedGivesTheSameParticles) {
 }
 
 TEST(Particles, BadSettingsAreContentErrors) {
-  for (auto [settings, message] : {std::pair{R"("lifetime":[2,1])", "min not above max"},
-                                   std::pair{R"("bursts":[{"time":0}])", "\"count\""},
-                                   std::pair{R"("bursts":[{"count":-3}])", "whole number from 0"},
-                                   std::pair{R"("simulationSpace":"screen")", "expects one of world, local"}}) {
+  for (auto [settings, message] :
+       {std::pair{R"("lifetime":[2,1])", "min not above max"},
+        std::pair{R"("bursts":[{"time":0}])", "\"count\""},
+        std::pair{R"("bursts":[{"count":-3}])", "whole number from 0"},
+        std::pair{R"("simulationSpace":"screen")", "expects one of world, local"}}) {
     auto world = rendertest::makeWorld();
     const std::string err = rendertest::loadError(
-        *world, std::string(R"({"objects":[{"name":"Fx","components":[{"type":"ParticleSystem",)") + settings + "}]}]}");
+        *world, std::string(R"({"objects":[{"name":"Fx","components":[{"type":"ParticleSystem",)") +
+                    settings + "}]}]}");
     EXPECT_NE(err.find(message), std::string::npos) << settings << " -> " << err;
   }
 }

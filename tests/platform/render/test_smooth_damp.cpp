@@ -7,7 +7,8 @@
 namespace {
 
 // The smoothing as the game's camera was tuned with it, written out in double precision.
-double reference(double current, double target, double& velocity, double smoothTime, double maxSpeed, double dt) {
+double reference(double current, double target, double& velocity, double smoothTime, double maxSpeed,
+                 double dt) {
   smoothTime = std::max(0.0001, smoothTime);
   const double omega = 2.0 / smoothTime;
   const double x = omega * dt;
@@ -51,12 +52,12 @@ TEST_P(SmoothDampTable, FollowsTheReferenceStepByStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     TimesAndTargets, SmoothDampTable,
-    ::testing::Values(Case{0, 10, 0.15f, td::kNoSpeedLimit, 0.02f, 100},   // the camera's follow
+    ::testing::Values(Case{0, 10, 0.15f, td::kNoSpeedLimit, 0.02f, 100},  // the camera's follow
                       Case{5, -3, 0.3f, td::kNoSpeedLimit, 1 / 60.0f, 120},
-                      Case{0, 100, 0.5f, 20, 0.02f, 300},                    // held back by the speed limit
-                      Case{-2, -2, 0.15f, td::kNoSpeedLimit, 0.02f, 5},      // already there
-                      Case{0, 1, 0.0f, td::kNoSpeedLimit, 0.02f, 3},         // no smoothing time at all
-                      Case{0, 50, 1.0f, td::kNoSpeedLimit, 0.25f, 40}));     // long frames
+                      Case{0, 100, 0.5f, 20, 0.02f, 300},                 // held back by the speed limit
+                      Case{-2, -2, 0.15f, td::kNoSpeedLimit, 0.02f, 5},   // already there
+                      Case{0, 1, 0.0f, td::kNoSpeedLimit, 0.02f, 3},      // no smoothing time at all
+                      Case{0, 50, 1.0f, td::kNoSpeedLimit, 0.25f, 40}));  // long frames
 
 TEST(SmoothDamp, ArrivesWithoutOvershootAndRespectsTheSpeedLimit) {
   float cur = 0, vel = 0;
@@ -75,7 +76,8 @@ TEST(SmoothDamp, APausedFrameChangesNothing) {
   EXPECT_EQ(td::smoothDamp(2.0f, 2.0f, vel, 0.15f, td::kNoSpeedLimit, 0), 2.0f);
   EXPECT_EQ(vel, 3);  // no division by the zero frame time
   td::Vec3 v3{1, 2, 0};
-  const td::Vec3 p = td::smoothDamp(td::Vec3{4, 4, -10}, td::Vec3{4, 4, -10}, v3, 0.15f, td::kNoSpeedLimit, 0);
+  const td::Vec3 p =
+      td::smoothDamp(td::Vec3{4, 4, -10}, td::Vec3{4, 4, -10}, v3, 0.15f, td::kNoSpeedLimit, 0);
   EXPECT_EQ(p, (td::Vec3{4, 4, -10}));
   EXPECT_FALSE(std::isnan(v3.x));
 }

@@ -114,13 +114,15 @@ TEST(ButtonContent, HandlersNameRealOperationsWithFittingArguments) {
     const char* call;
     const char* message;
   } cases[] = {
-      {R"({"target":"Logic","op":"Nope"})", "field 'onClick[0]' calls 'Nope', which no component of 'Logic' offers"},
+      {R"({"target":"Logic","op":"Nope"})",
+       "field 'onClick[0]' calls 'Nope', which no component of 'Logic' offers"},
       {R"({"target":"Logic","component":"Probe","op":"Nope"})", "calls 'Nope', which Probe does not offer"},
       {R"({"target":"Logic","component":"Unknown","op":"Hit"})", "names no component class 'Unknown'"},
       {R"({"target":"Logic","component":"Image","op":"Click"})", "which Image does not offer"},
       {R"({"target":"Logic","component":"Button","op":"Click"})", "targets 'Logic', which has no Button"},
       {R"({"target":"Nobody","op":"Hit"})", "refers to 'Nobody', which does not exist"},
-      {R"({"target":"Logic","op":"Add","arg":"three"})", "calls 'Add' with an argument that does not suit it (it takes a int)"},
+      {R"({"target":"Logic","op":"Add","arg":"three"})",
+       "calls 'Add' with an argument that does not suit it (it takes a int)"},
       {R"({"target":"Logic","op":"Hit","arg":1})", "(it takes none)"},
       {R"({"target":"Logic","op":"Hit","arg":[1]})", "\"arg\" to be a bool, a number or a string"},
       {R"({"op":"Hit"})", "expects {\"target\""},
@@ -132,7 +134,8 @@ TEST(ButtonContent, HandlersNameRealOperationsWithFittingArguments) {
     const std::string err = rendertest::loadError(*world, std::string(R"({"objects":[
         {"name":"Logic","components":[{"type":"Probe"}]},
         {"name":"Ui","components":[{"type":"Canvas"}],"children":[
-          {"name":"B","components":[{"type":"Image"},{"type":"Button","onClick":[)") + c.call + "]}]}]}]}");
+          {"name":"B","components":[{"type":"Image"},{"type":"Button","onClick":[)") +
+                                                              c.call + "]}]}]}]}");
     EXPECT_NE(err.find(c.message), std::string::npos) << c.call << " -> " << err;
     EXPECT_EQ(err.find('\n'), std::string::npos);
   }
@@ -141,7 +144,8 @@ TEST(ButtonContent, HandlersNameRealOperationsWithFittingArguments) {
 TEST(ButtonTemplates, ACopiedButtonCallsTheCopyOfItsTarget) {
   auto world = uitest::makeWorld();
   world->types().add<Probe>();
-  world->addTemplate("panel", nlohmann::json::parse(R"({"name":"Panel","components":[{"type":"Canvas"},{"type":"Probe"}],
+  world->addTemplate(
+      "panel", nlohmann::json::parse(R"({"name":"Panel","components":[{"type":"Canvas"},{"type":"Probe"}],
       "children":[{"name":"B","components":[{"type":"Image"},{"type":"Button","onClick":[{"target":"/","op":"Hit"}]}]}]})"));
   rendertest::load(*world, R"({"objects":[]})");
   td::Object* a = world->instantiate(world->loadTemplate("panel"), {});

@@ -15,10 +15,17 @@ TEST(NumberFormat, WholeNumbersPlainAndFloatsInTheirShortestForm) {
   EXPECT_EQ(td::formatInt(0), "0");
   EXPECT_EQ(td::formatInt(-1200), "-1200");
   EXPECT_EQ(td::formatInt(1000000), "1000000");
-  const std::pair<float, const char*> floats[] = {
-      {5.0f, "5"},     {5.5f, "5.5"},         {0.1f, "0.1"},         {-0.0f, "0"},  {20.0f, "20"},
-      {1e7f, "10000000"}, {0.000125f, "0.000125"}, {6.95f, "6.95"}, {-3.25f, "-3.25"},
-      {std::numeric_limits<float>::infinity(), "Infinity"}, {std::nanf(""), "NaN"}};
+  const std::pair<float, const char*> floats[] = {{5.0f, "5"},
+                                                  {5.5f, "5.5"},
+                                                  {0.1f, "0.1"},
+                                                  {-0.0f, "0"},
+                                                  {20.0f, "20"},
+                                                  {1e7f, "10000000"},
+                                                  {0.000125f, "0.000125"},
+                                                  {6.95f, "6.95"},
+                                                  {-3.25f, "-3.25"},
+                                                  {std::numeric_limits<float>::infinity(), "Infinity"},
+                                                  {std::nanf(""), "NaN"}};
   for (auto [v, s] : floats) EXPECT_EQ(td::formatShortest(v), s) << v;
 }
 
@@ -27,7 +34,8 @@ class SliderTest : public ::testing::Test {
   void load(const std::string& slider) {
     world = uitest::makeWorld();
     rendertest::load(*world, R"({"objects":[{"name":"Ui","components":[{"type":"Canvas"}],"children":[
-        {"name":"Bar","components":[{"type":"RectLayout","sizeDelta":[400,40]},)" + slider + R"(],"children":[
+        {"name":"Bar","components":[{"type":"RectLayout","sizeDelta":[400,40]},)" +
+                                 slider + R"(],"children":[
           {"name":"Fill","components":[{"type":"RectLayout","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},
             {"type":"Image","color":"#FFF533"}]},
           {"name":"Radial","components":[{"type":"Image","imageType":"filled","fillMethod":"radial360"}]}]}]}]})");
@@ -40,7 +48,8 @@ class SliderTest : public ::testing::Test {
 TEST_F(SliderTest, TheValueStaysWithinItsBoundsAndOnWholeNumbers) {
   load(R"({"type":"Slider","minValue":8,"maxValue":20,"value":30,"wholeNumbers":true,"fill":"Ui/Bar/Fill"})");
   EXPECT_EQ(bar->value(), 20);  // content above the maximum
-  const std::pair<float, float> cases[] = {{7, 8}, {8.4f, 8}, {8.5f, 8}, {9.5f, 10}, {12.6f, 13}, {25, 20}, {std::nanf(""), 8}};
+  const std::pair<float, float> cases[] = {{7, 8},      {8.4f, 8}, {8.5f, 8},         {9.5f, 10},
+                                           {12.6f, 13}, {25, 20},  {std::nanf(""), 8}};
   for (auto [in, out] : cases) {
     bar->setValue(in);
     EXPECT_EQ(bar->value(), out) << in;
@@ -87,14 +96,15 @@ TEST(ImageFill, TheAmountStaysWithinZeroAndOneAndShapesTheQuad) {
         {"type":"Image","sprite":"sprites/slider_fill.svg","imageType":"filled","fillAmount":3}]}]}]})");
   auto* img = world->find("Ui/Bar")->getComponent<td::Image>();
   EXPECT_EQ(img->fillAmount(), 1);
-  for (auto [in, out] : {std::pair{-0.5f, 0.0f}, std::pair{0.4f, 0.4f}, std::pair{7.0f, 1.0f}, std::pair{std::nanf(""), 0.0f}}) {
+  for (auto [in, out] : {std::pair{-0.5f, 0.0f}, std::pair{0.4f, 0.4f}, std::pair{7.0f, 1.0f},
+                         std::pair{std::nanf(""), 0.0f}}) {
     img->setFillAmount(in);
     EXPECT_EQ(img->fillAmount(), out) << in;
   }
   img->setFillAmount(0.25f);
   world->frame(0.02);
   const auto& c = rendertest::drawn(*world).commands.back();
-  EXPECT_NEAR(c.size.x, 100, 1e-3);           // the left quarter of the bar
+  EXPECT_NEAR(c.size.x, 100, 1e-3);  // the left quarter of the bar
   EXPECT_NEAR(c.center.x, 960 - 200 + 50, 1e-3);
   EXPECT_NEAR(c.u1, 0.25f, 1e-6);
   img->fillOrigin = td::Image::FillOrigin::Right;

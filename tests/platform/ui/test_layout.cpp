@@ -12,10 +12,10 @@ TEST(CanvasScale, BlendsTheWidthAndHeightRatiosOfTheReference) {
   struct Case {
     float w, h, match, scale;
   } cases[] = {
-      {1920, 1080, 0.5f, 1}, {3840, 2160, 0.5f, 2}, {960, 540, 0.5f, 0.5f},
-      {3840, 1080, 0.5f, std::sqrt(2.0f)},  // twice as wide: halfway in log space
-      {2400, 1080, 1, 1},                   // by height alone
-      {2400, 1080, 0, 1.25f},               // by width alone
+      {1920, 1080, 0.5f, 1},  {3840, 2160, 0.5f, 2},
+      {960, 540, 0.5f, 0.5f}, {3840, 1080, 0.5f, std::sqrt(2.0f)},  // twice as wide: halfway in log space
+      {2400, 1080, 1, 1},                                           // by height alone
+      {2400, 1080, 0, 1.25f},                                       // by width alone
   };
   for (const Case& c : cases) {
     auto world = uitest::makeWorld();
@@ -41,7 +41,9 @@ TEST(RectLayouts, AnchorsPivotsAndPositionsPlaceTheRectangle) {
        "children":[{"name":"Inner","position":[25,0],"components":[{"type":"RectLayout","sizeDelta":[10,10]}]}]},
       {"name":"Loose","position":[5,5]}]}]})");
   world->frame(0.02);
-  auto rect = [&](const char* path) { return world->find(path)->getComponent<td::RectLayout>()->canvasRect(); };
+  auto rect = [&](const char* path) {
+    return world->find(path)->getComponent<td::RectLayout>()->canvasRect();
+  };
   auto near = [](td::Rect r, td::Rect want) {
     return std::abs(r.min.x - want.min.x) < 1e-3f && std::abs(r.min.y - want.min.y) < 1e-3f &&
            std::abs(r.max.x - want.max.x) < 1e-3f && std::abs(r.max.y - want.max.y) < 1e-3f;

@@ -20,7 +20,8 @@ std::string describe(const std::vector<td::RichRun>& runs) {
     } else if (r.colored) {
       char hex[16];
       auto b = [](float f) { return static_cast<int>(f * 255.0f + 0.5f); };
-      std::snprintf(hex, sizeof hex, "#%02X%02X%02X%02X", b(r.color.r), b(r.color.g), b(r.color.b), b(r.color.a));
+      std::snprintf(hex, sizeof hex, "#%02X%02X%02X%02X", b(r.color.r), b(r.color.g), b(r.color.b),
+                    b(r.color.a));
       out += std::string(hex) + "[" + r.text + "]";
     } else {
       out += "[" + r.text + "]";
@@ -33,7 +34,9 @@ struct Case {
   const char* markup;
   const char* runs;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.markup; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.markup;
+}
 
 class RichTextTable : public ::testing::TestWithParam<Case> {};
 
@@ -43,27 +46,22 @@ TEST_P(RichTextTable, ParsesTagsAndKeepsMalformedOnesAsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Markup, RichTextTable,
-    ::testing::Values(
-        Case{"", ""}, Case{"1250", "[1250]"},
-        Case{"<#FFF533>Max</color>", "#FFF533FF[Max]"},
-        Case{"<#fff533>Selected</color>!", "#FFF533FF[Selected] [!]"},
-        Case{"-Nice<sprite=3>", "[-Nice] @3"},
-        Case{"<sprite=0><sprite=9>", "@0 @9"},
-        Case{"a<#FF0000>b<#00FF00>c</color>d</color>e", "[a] #FF0000FF[b] #00FF00FF[c] #FF0000FF[d] [e]"},
-        Case{"<#FF000080>half", "#FF000080[half]"},
-        Case{"<#FFF533>never closed", "#FFF533FF[never closed]"},
-        Case{"<#FFF53>x</color>", "[<#FFF53>x</color>]"},       // five digits
-        Case{"<#GGGGGG>x", "[<#GGGGGG>x]"},
-        Case{"<#FFF533 >x", "[<#FFF533 >x]"},
-        Case{"</color>x", "[</color>x]"},                         // nothing open to close
-        Case{"<sprite=10>", "[<sprite=10>]"},                     // the set holds 0..9
-        Case{"<sprite=>", "[<sprite=>]"}, Case{"<sprite=-1>", "[<sprite=-1>]"},
-        Case{"<sprite=2", "[<sprite=2]"}, Case{"<sprite=0000002>", "[<sprite=0000002>]"},
-        Case{"<sprite=02>", "@2"},
-        Case{"<b>bold</b>", "[<b>bold</b>]"},
-        Case{"x<<#FF0000>y", "[x<] #FF0000FF[y]"},
-        Case{"one\ntwo", "[one] / [two]"},
-        Case{"<#FFFFFF>a\nb</color>", "#FFFFFFFF[a] / #FFFFFFFF[b]"}));
+    ::testing::Values(Case{"", ""}, Case{"1250", "[1250]"}, Case{"<#FFF533>Max</color>", "#FFF533FF[Max]"},
+                      Case{"<#fff533>Selected</color>!", "#FFF533FF[Selected] [!]"},
+                      Case{"-Nice<sprite=3>", "[-Nice] @3"}, Case{"<sprite=0><sprite=9>", "@0 @9"},
+                      Case{"a<#FF0000>b<#00FF00>c</color>d</color>e",
+                           "[a] #FF0000FF[b] #00FF00FF[c] #FF0000FF[d] [e]"},
+                      Case{"<#FF000080>half", "#FF000080[half]"},
+                      Case{"<#FFF533>never closed", "#FFF533FF[never closed]"},
+                      Case{"<#FFF53>x</color>", "[<#FFF53>x</color>]"},  // five digits
+                      Case{"<#GGGGGG>x", "[<#GGGGGG>x]"}, Case{"<#FFF533 >x", "[<#FFF533 >x]"},
+                      Case{"</color>x", "[</color>x]"},      // nothing open to close
+                      Case{"<sprite=10>", "[<sprite=10>]"},  // the set holds 0..9
+                      Case{"<sprite=>", "[<sprite=>]"}, Case{"<sprite=-1>", "[<sprite=-1>]"},
+                      Case{"<sprite=2", "[<sprite=2]"}, Case{"<sprite=0000002>", "[<sprite=0000002>]"},
+                      Case{"<sprite=02>", "@2"}, Case{"<b>bold</b>", "[<b>bold</b>]"},
+                      Case{"x<<#FF0000>y", "[x<] #FF0000FF[y]"}, Case{"one\ntwo", "[one] / [two]"},
+                      Case{"<#FFFFFF>a\nb</color>", "#FFFFFFFF[a] / #FFFFFFFF[b]"}));
 
 TEST(RichText, ASetWithoutPicturesKeepsEverySpriteTag) {
   EXPECT_EQ(describe(td::parseRichText("-Wow<sprite=0>", 0)), "[-Wow<sprite=0>]");

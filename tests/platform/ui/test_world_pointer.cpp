@@ -46,7 +46,8 @@ TEST_F(WorldPointer, TheInterfaceTakesPressesFirstAndTheNearestObjectWins) {
   EXPECT_TRUE(world->find("Near")->getComponent<Probe>()->log.empty());
   world->find("Ui/Panel")->setActive(false);
   uitest::tap(*world, {474, 540});
-  EXPECT_EQ(world->find("Near")->getComponent<Probe>()->log, (std::vector<std::string>{"pressed", "released"}));
+  EXPECT_EQ(world->find("Near")->getComponent<Probe>()->log,
+            (std::vector<std::string>{"pressed", "released"}));
   EXPECT_TRUE(world->find("Behind")->getComponent<Probe>()->log.empty());
 }
 
