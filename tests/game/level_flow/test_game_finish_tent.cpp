@@ -9,6 +9,7 @@
 #include "game/level_flow/heartly_happy.h"
 #include "game/player/effector_object.h"
 #include "platform/physics/box_collider_2d.h"
+#include "platform/render/particle_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "tests/game/player/game_test_world.h"
@@ -251,4 +252,26 @@ TEST(TentLeadsOn, TheNextButtonOpensTheNextLevelOrAfterTheLastTheMainMenu) {
     EXPECT_FALSE(w->failed()) << w->failure();
     EXPECT_EQ(w->activeSceneIndex(), level == 7 ? 8 : 0);
   }
+}
+
+// The level's goal as content: the shared tent template with its trigger area and effects.
+TEST(TentContent, TheSharedTentTakesAFallingPartAndPlaysItsEffects) {
+  GameWorld w;
+  w.load(json::parse(R"({"objects": [
+    {"name": "GameData", "components": [{"type": "PersistanceManager"}]},
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+    {"name": "Line", "template": "cursor_line"},
+    {"name": "Finish", "children": [{"name": "Panel", "active": false}]},
+    {"name": "Goal", "template": "goal_tent", "position": [20, 1.22], "components": [
+      {"type": "GameFinishTent", "_FinishObjects": ["Finish/Panel"]}]},
+    {"name": "Part", "tag": "Player", "position": [20, 4], "components": [
+      {"type": "Rigidbody2D"}, {"type": "BoxCollider2D", "size": [0.3, 0.3]}]}]})"));
+  td::Object& line = w.obj("Line");
+  w.seconds(1);
+  EXPECT_FALSE(w->failed()) << w->failure();
+  EXPECT_TRUE(w.get<GameFinishTent>("Goal").PlayerTriggerEnter);
+  EXPECT_FALSE(line.activeInHierarchy());
+  EXPECT_TRUE(w.obj("Finish/Panel").activeInHierarchy());
+  EXPECT_GT(w.get<td::ParticleSystem>("Goal/Confetti").particleCount(), 0);
+  EXPECT_GT(w.get<td::ParticleSystem>("Goal/Stars").particleCount(), 0);
 }
