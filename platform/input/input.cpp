@@ -23,9 +23,11 @@ void Input::input() {
   for (auto& t : touches_) t.phase = TouchPhase::Stationary;
 
   const bool wasHeld = held_;
+  bool sawDown = false;
   for (const Event& e : queue_) {
     switch (e.kind) {
       case Event::Down:
+        sawDown = true;
         mouseHeld_ = true;
         position_ = e.pos;
         break;
@@ -46,6 +48,7 @@ void Input::input() {
             it = touches_.end() - 1;
           }
           it->phase = e.phase == TouchPhase::Ended ? TouchPhase::Ended : TouchPhase::Began;
+          if (e.phase == TouchPhase::Began) sawDown = true;
           it->position = e.pos;
         } else {
           it->position = e.pos;
@@ -66,8 +69,9 @@ void Input::input() {
     }
   if (first) position_ = first->position;
   held_ = mouseHeld_ || first != nullptr;
-  pressed_ = held_ && !wasHeld;
-  released_ = !held_ && wasHeld;
+  // A quick tap can go down and up between two frames: it still counts as a press and a release.
+  pressed_ = (held_ && !wasHeld) || (sawDown && !wasHeld);
+  released_ = !held_ && (wasHeld || sawDown);
 }
 
 }  // namespace td
