@@ -9,11 +9,16 @@ void BoxCollider2D::reflect(Reflect<BoxCollider2D>& r) {
 }
 TD_DEFINE_COMPONENT(BoxCollider2D)
 
-void BoxCollider2D::setSizeField(physics_detail::PositiveSize s) { size = s.value; }
+void BoxCollider2D::setSizeField(physics_detail::PositiveSize s) { size_ = s.value; }
 
-std::string BoxCollider2D::buildShapes(std::vector<ColliderShape>& out) {
-  built_.value = size;
-  const float hx = size.x * 0.5f, hy = size.y * 0.5f;
+void BoxCollider2D::setSize(Vec2 s) {
+  if (s == size_) return;
+  size_ = s;
+  shapeChanged();
+}
+
+std::string BoxCollider2D::buildShapes(std::vector<ColliderShape>& out) const {
+  const float hx = size_.x * 0.5f, hy = size_.y * 0.5f;
   ColliderShape s;
   s.kind = ColliderShape::Kind::Polygon;
   s.points = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};

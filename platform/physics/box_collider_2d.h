@@ -8,15 +8,15 @@ namespace td {
 class BoxCollider2D final : public Collider2D {
   TD_COMPONENT(BoxCollider2D)
  public:
-  Vec2 size{1, 1};
+  Vec2 size() const { return size_; }
+  void setSize(Vec2 s);
 
  protected:
-  std::string buildShapes(std::vector<ColliderShape>& out) override;
-  bool shapeChanged() const override { return size != built_.value; }
+  std::string buildShapes(std::vector<ColliderShape>& out) const override;
 
  private:
   void setSizeField(physics_detail::PositiveSize s);
-  RuntimeSlot<Vec2> built_;
+  Vec2 size_{1, 1};
 };
 
 }  // namespace td

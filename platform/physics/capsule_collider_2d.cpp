@@ -10,19 +10,29 @@ namespace td {
 void CapsuleCollider2D::reflect(Reflect<CapsuleCollider2D>& r) {
   r.inherit<Collider2D>()
       .property("size", &CapsuleCollider2D::setSizeField)
-      .enumField("direction", &CapsuleCollider2D::direction,
+      .enumField("direction", &CapsuleCollider2D::direction_,
                  {{"vertical", CapsuleDirection::Vertical}, {"horizontal", CapsuleDirection::Horizontal}});
 }
 TD_DEFINE_COMPONENT(CapsuleCollider2D)
 
-void CapsuleCollider2D::setSizeField(physics_detail::PositiveSize s) { size = s.value; }
+void CapsuleCollider2D::setSizeField(physics_detail::PositiveSize s) { size_ = s.value; }
 
-std::string CapsuleCollider2D::buildShapes(std::vector<ColliderShape>& out) {
-  builtSize_.value = size;
-  builtDirection_.value = direction;
-  const bool vertical = direction == CapsuleDirection::Vertical;
-  const float across = vertical ? size.x : size.y;
-  const float along = vertical ? size.y : size.x;
+void CapsuleCollider2D::setSize(Vec2 s) {
+  if (s == size_) return;
+  size_ = s;
+  shapeChanged();
+}
+
+void CapsuleCollider2D::setDirection(CapsuleDirection d) {
+  if (d == direction_) return;
+  direction_ = d;
+  shapeChanged();
+}
+
+std::string CapsuleCollider2D::buildShapes(std::vector<ColliderShape>& out) const {
+  const bool vertical = direction_ == CapsuleDirection::Vertical;
+  const float across = vertical ? size_.x : size_.y;
+  const float along = vertical ? size_.y : size_.x;
   const float radius = std::min(across, along) * 0.5f;
   const float half = along * 0.5f - radius;  // from the centre to each round end's centre
   auto circle = [&](float at) {

@@ -10,17 +10,19 @@ enum class CapsuleDirection { Vertical, Horizontal };
 class CapsuleCollider2D final : public Collider2D {
   TD_COMPONENT(CapsuleCollider2D)
  public:
-  Vec2 size{0.5f, 1};  // overall width and height, round ends included
-  CapsuleDirection direction = CapsuleDirection::Vertical;
+  /// Overall width and height, round ends included.
+  Vec2 size() const { return size_; }
+  void setSize(Vec2 s);
+  CapsuleDirection direction() const { return direction_; }
+  void setDirection(CapsuleDirection d);
 
  protected:
-  std::string buildShapes(std::vector<ColliderShape>& out) override;
-  bool shapeChanged() const override { return size != builtSize_.value || direction != builtDirection_.value; }
+  std::string buildShapes(std::vector<ColliderShape>& out) const override;
 
  private:
   void setSizeField(physics_detail::PositiveSize s);
-  RuntimeSlot<Vec2> builtSize_;
-  RuntimeSlot<CapsuleDirection> builtDirection_;
+  Vec2 size_{0.5f, 1};
+  CapsuleDirection direction_ = CapsuleDirection::Vertical;
 };
 
 }  // namespace td

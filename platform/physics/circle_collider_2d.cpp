@@ -9,13 +9,18 @@ void CircleCollider2D::reflect(Reflect<CircleCollider2D>& r) {
 }
 TD_DEFINE_COMPONENT(CircleCollider2D)
 
-void CircleCollider2D::setRadiusField(physics_detail::PositiveLength r) { radius = r.value; }
+void CircleCollider2D::setRadiusField(physics_detail::PositiveLength r) { radius_ = r.value; }
 
-std::string CircleCollider2D::buildShapes(std::vector<ColliderShape>& out) {
-  built_.value = radius;
+void CircleCollider2D::setRadius(float r) {
+  if (r == radius_) return;
+  radius_ = r;
+  shapeChanged();
+}
+
+std::string CircleCollider2D::buildShapes(std::vector<ColliderShape>& out) const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Circle;
-  s.radius = radius;
+  s.radius = radius_;
   out.push_back(std::move(s));
   return "";
 }

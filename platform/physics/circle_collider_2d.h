@@ -8,15 +8,15 @@ namespace td {
 class CircleCollider2D final : public Collider2D {
   TD_COMPONENT(CircleCollider2D)
  public:
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void setRadius(float r);
 
  protected:
-  std::string buildShapes(std::vector<ColliderShape>& out) override;
-  bool shapeChanged() const override { return radius != built_.value; }
+  std::string buildShapes(std::vector<ColliderShape>& out) const override;
 
  private:
   void setRadiusField(physics_detail::PositiveLength r);
-  RuntimeSlot<float> built_;
+  float radius_ = 0.5f;
 };
 
 }  // namespace td

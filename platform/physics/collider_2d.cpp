@@ -20,8 +20,8 @@ const TypeInfo& Collider2D::staticType() {
 }
 
 void Collider2D::reflect(Reflect<Collider2D>& r) {
-  r.field("isTrigger", &Collider2D::isTrigger)
-      .field("offset", &Collider2D::offset)
+  r.field("isTrigger", &Collider2D::isTrigger_)
+      .field("offset", &Collider2D::offset_)
       .property("density", &Collider2D::setDensityField)
       .property("friction", &Collider2D::setFrictionField)
       .property("bounciness", &Collider2D::setBouncinessField);
@@ -31,9 +31,47 @@ Collider2D::~Collider2D() {
   if (ColliderRec* r = rec_.value) r->impl->releaseCollider(*this);
 }
 
-void Collider2D::setDensityField(physics_detail::NonNegative d) { density = d.value; }
-void Collider2D::setFrictionField(physics_detail::NonNegative f) { friction = f.value; }
-void Collider2D::setBouncinessField(physics_detail::NonNegative b) { bounciness = b.value; }
+void Collider2D::setDensityField(physics_detail::NonNegative d) { density_ = d.value; }
+void Collider2D::setFrictionField(physics_detail::NonNegative f) { friction_ = f.value; }
+void Collider2D::setBouncinessField(physics_detail::NonNegative b) { bounciness_ = b.value; }
+
+void Collider2D::shapeChanged() {
+  if (ColliderRec* r = rec_.value) r->impl->colliderChanged(r);
+}
+
+void Collider2D::materialChanged() {
+  if (ColliderRec* r = rec_.value) r->impl->updateMaterial(r);
+}
+
+void Collider2D::setTrigger(bool t) {
+  if (t == isTrigger_) return;
+  isTrigger_ = t;
+  shapeChanged();  // contacts start anew: the overlap is a trigger entry, or a collision
+}
+
+void Collider2D::setOffset(Vec2 o) {
+  if (o == offset_) return;
+  offset_ = o;
+  shapeChanged();
+}
+
+void Collider2D::setDensity(float d) {
+  if (d == density_) return;
+  density_ = d;
+  materialChanged();
+}
+
+void Collider2D::setFriction(float f) {
+  if (f == friction_) return;
+  friction_ = f;
+  materialChanged();
+}
+
+void Collider2D::setBounciness(float b) {
+  if (b == bounciness_) return;
+  bounciness_ = b;
+  materialChanged();
+}
 
 void Collider2D::onEnabled() {
   auto& impl = *world().service<PhysicsWorld>().impl_;

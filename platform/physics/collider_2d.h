@@ -27,12 +27,18 @@ class Collider2D : public Component {
  public:
   ~Collider2D() override;
 
-  // Read by the simulation before each step and by queries: changes by code count from then on.
-  bool isTrigger = false;  // detects overlaps, pushes nothing
-  Vec2 offset{};
-  float density = 1;  // kg per square unit
-  float friction = 0.4f;
-  float bounciness = 0;
+  // Settings take effect at once.
+  /// A trigger detects overlaps and pushes nothing.
+  bool isTrigger() const { return isTrigger_; }
+  void setTrigger(bool t);
+  Vec2 offset() const { return offset_; }
+  void setOffset(Vec2 o);
+  float density() const { return density_; }  // kg per square unit
+  void setDensity(float d);
+  float friction() const { return friction_; }
+  void setFriction(float f);
+  float bounciness() const { return bounciness_; }
+  void setBounciness(float b);
 
   /// The body this collider moves with; null for a static collider.
   Rigidbody2D* attachedRigidbody() const;
@@ -51,18 +57,23 @@ class Collider2D : public Component {
  protected:
   Collider2D() = default;
   Collider2D(const Collider2D&) = default;
-  /// The collider's pieces; remembers the values it used so that shapeChanged() can compare. Returns what
-  /// is wrong with the shape fields, or "" when they are fine.
-  virtual std::string buildShapes(std::vector<ColliderShape>& out) = 0;
-  /// True when a shape field differs from what the last buildShapes() used.
-  virtual bool shapeChanged() const = 0;
+  /// The collider's pieces. Returns what is wrong with the shape's values, or "" when they are fine.
+  virtual std::string buildShapes(std::vector<ColliderShape>& out) const = 0;
+  /// Subclasses call this when a shape value changes.
+  void shapeChanged();
 
  private:
   friend class physics_detail::Impl;
   void setDensityField(physics_detail::NonNegative d);
   void setFrictionField(physics_detail::NonNegative f);
   void setBouncinessField(physics_detail::NonNegative b);
+  void materialChanged();
 
+  bool isTrigger_ = false;
+  Vec2 offset_{};
+  float density_ = 1;
+  float friction_ = 0.4f;
+  float bounciness_ = 0;
   RuntimeSlot<physics_detail::ColliderRec*> rec_;
 };
 

@@ -5,18 +5,28 @@
 namespace td {
 
 void EdgeCollider2D::reflect(Reflect<EdgeCollider2D>& r) {
-  r.inherit<Collider2D>().property("points", &EdgeCollider2D::setPointsField).field("closed", &EdgeCollider2D::closed);
+  r.inherit<Collider2D>().property("points", &EdgeCollider2D::setPointsField).field("closed", &EdgeCollider2D::closed_);
 }
 TD_DEFINE_COMPONENT(EdgeCollider2D)
 
-void EdgeCollider2D::setPointsField(physics_detail::ChainPoints p) { points = std::move(p.value); }
+void EdgeCollider2D::setPointsField(physics_detail::ChainPoints p) { points_ = std::move(p.value); }
 
-std::string EdgeCollider2D::buildShapes(std::vector<ColliderShape>& out) {
-  built_.value = points;
-  builtClosed_.value = closed;
+void EdgeCollider2D::setPoints(std::vector<Vec2> p) {
+  if (p == points_) return;
+  points_ = std::move(p);
+  shapeChanged();
+}
+
+void EdgeCollider2D::setClosed(bool c) {
+  if (c == closed_) return;
+  closed_ = c;
+  shapeChanged();
+}
+
+std::string EdgeCollider2D::buildShapes(std::vector<ColliderShape>& out) const {
   ColliderShape s;
-  s.kind = closed ? ColliderShape::Kind::Loop : ColliderShape::Kind::Chain;
-  s.points = points;
+  s.kind = closed_ ? ColliderShape::Kind::Loop : ColliderShape::Kind::Chain;
+  s.points = points_;
   out.push_back(std::move(s));
   return "";
 }

@@ -1,5 +1,5 @@
-// A chain of line segments, for ground and walls. It collides on both sides; `closed` joins the last
-// point to the first.
+// A chain of line segments, for ground and walls. It collides on both sides; a closed chain joins the
+// last point to the first.
 #pragma once
 
 #include "platform/physics/collider_2d.h"
@@ -9,17 +9,18 @@ namespace td {
 class EdgeCollider2D final : public Collider2D {
   TD_COMPONENT(EdgeCollider2D)
  public:
-  std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
-  bool closed = false;
+  const std::vector<Vec2>& points() const { return points_; }
+  void setPoints(std::vector<Vec2> p);
+  bool closed() const { return closed_; }
+  void setClosed(bool c);
 
  protected:
-  std::string buildShapes(std::vector<ColliderShape>& out) override;
-  bool shapeChanged() const override { return points != built_.value || closed != builtClosed_.value; }
+  std::string buildShapes(std::vector<ColliderShape>& out) const override;
 
  private:
   void setPointsField(physics_detail::ChainPoints p);
-  RuntimeSlot<std::vector<Vec2>> built_;
-  RuntimeSlot<bool> builtClosed_;
+  std::vector<Vec2> points_{{-0.5f, 0}, {0.5f, 0}};
+  bool closed_ = false;
 };
 
 }  // namespace td

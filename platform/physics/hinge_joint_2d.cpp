@@ -1,5 +1,6 @@
 #include "platform/physics/hinge_joint_2d.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/field_checks.h"
@@ -11,16 +12,16 @@ namespace td {
 using physics_detail::JointRec;
 
 void HingeJoint2D::reflect(Reflect<HingeJoint2D>& r) {
-  r.field("connectedBody", &HingeJoint2D::connectedBody)
-      .field("anchor", &HingeJoint2D::anchor)
-      .field("connectedAnchor", &HingeJoint2D::connectedAnchor)
-      .field("autoConfigureConnectedAnchor", &HingeJoint2D::autoConfigureConnectedAnchor)
-      .field("enableCollision", &HingeJoint2D::enableCollision)
-      .field("useLimits", &HingeJoint2D::useLimits)
-      .field("lowerAngle", &HingeJoint2D::lowerAngle)
-      .field("upperAngle", &HingeJoint2D::upperAngle)
-      .field("useMotor", &HingeJoint2D::useMotor)
-      .field("motorSpeed", &HingeJoint2D::motorSpeed)
+  r.field("connectedBody", &HingeJoint2D::connectedBody_)
+      .field("anchor", &HingeJoint2D::anchor_)
+      .field("connectedAnchor", &HingeJoint2D::connectedAnchor_)
+      .field("autoConfigureConnectedAnchor", &HingeJoint2D::autoConfigure_)
+      .field("enableCollision", &HingeJoint2D::enableCollision_)
+      .field("useLimits", &HingeJoint2D::useLimits_)
+      .field("lowerAngle", &HingeJoint2D::lowerAngle_)
+      .field("upperAngle", &HingeJoint2D::upperAngle_)
+      .field("useMotor", &HingeJoint2D::useMotor_)
+      .field("motorSpeed", &HingeJoint2D::motorSpeed_)
       .property("maxMotorTorque", &HingeJoint2D::setMaxMotorTorqueField)
       .property("breakForce", &HingeJoint2D::setBreakForceField)
       .property("breakTorque", &HingeJoint2D::setBreakTorqueField);
@@ -31,9 +32,84 @@ HingeJoint2D::~HingeJoint2D() {
   if (JointRec* r = rec_.value) r->impl->releaseJoint(*this);
 }
 
-void HingeJoint2D::setBreakForceField(physics_detail::NonNegative f) { breakForce = f.value; }
-void HingeJoint2D::setBreakTorqueField(physics_detail::NonNegative t) { breakTorque = t.value; }
-void HingeJoint2D::setMaxMotorTorqueField(physics_detail::NonNegative t) { maxMotorTorque = t.value; }
+void HingeJoint2D::setBreakForceField(physics_detail::NonNegative f) { breakForce_ = f.value; }
+void HingeJoint2D::setBreakTorqueField(physics_detail::NonNegative t) { breakTorque_ = t.value; }
+void HingeJoint2D::setMaxMotorTorqueField(physics_detail::NonNegative t) { maxMotorTorque_ = t.value; }
+
+void HingeJoint2D::remake() {
+  if (JointRec* r = rec_.value) r->impl->remakeJoint(r);
+}
+
+void HingeJoint2D::pushMotion() {
+  JointRec* r = rec_.value;
+  if (!r || !r->joint) return;  // made from the current values when it joins
+  r->joint->EnableLimit(useLimits_);
+  r->joint->SetLimits(std::min(lowerAngle_, upperAngle_) * kDeg2Rad, std::max(lowerAngle_, upperAngle_) * kDeg2Rad);
+  r->joint->EnableMotor(useMotor_);
+  r->joint->SetMotorSpeed(motorSpeed_ * kDeg2Rad);
+  r->joint->SetMaxMotorTorque(maxMotorTorque_);
+}
+
+void HingeJoint2D::setConnectedBody(Rigidbody2D* b) {
+  if (connectedBody_.raw() == b && (b == nullptr || connectedBody_.get())) return;
+  connectedBody_.reset(b);
+  remake();
+}
+
+void HingeJoint2D::setAnchor(Vec2 a) {
+  if (a == anchor_) return;
+  anchor_ = a;
+  remake();
+}
+
+Vec2 HingeJoint2D::connectedAnchor() const {
+  JointRec* r = rec_.value;
+  return r && r->resolved ? r->connectedLocal : connectedAnchor_;
+}
+
+void HingeJoint2D::setConnectedAnchor(Vec2 a) {
+  connectedAnchor_ = a;
+  autoConfigure_ = false;
+  remake();
+}
+
+void HingeJoint2D::setAutoConfigureConnectedAnchor(bool a) {
+  if (a == autoConfigure_) return;
+  autoConfigure_ = a;
+  remake();
+}
+
+void HingeJoint2D::setEnableCollision(bool c) {
+  if (c == enableCollision_) return;
+  enableCollision_ = c;
+  remake();
+}
+
+void HingeJoint2D::setUseLimits(bool u) {
+  useLimits_ = u;
+  pushMotion();
+}
+
+void HingeJoint2D::setLimits(float lowerDeg, float upperDeg) {
+  lowerAngle_ = lowerDeg;
+  upperAngle_ = upperDeg;
+  pushMotion();
+}
+
+void HingeJoint2D::setUseMotor(bool u) {
+  useMotor_ = u;
+  pushMotion();
+}
+
+void HingeJoint2D::setMotorSpeed(float degPerSecond) {
+  motorSpeed_ = degPerSecond;
+  pushMotion();
+}
+
+void HingeJoint2D::setMaxMotorTorque(float t) {
+  maxMotorTorque_ = t;
+  pushMotion();
+}
 
 void HingeJoint2D::onEnabled() {
   auto& impl = *world().service<PhysicsWorld>().impl_;
@@ -66,11 +142,6 @@ float HingeJoint2D::reactionForce() const {
 float HingeJoint2D::reactionTorque() const {
   JointRec* r = rec_.value;
   return r && r->joint ? std::fabs(r->joint->GetReactionTorque(static_cast<float>(1.0 / r->impl->lastStep))) : 0;
-}
-
-Vec2 HingeJoint2D::resolvedConnectedAnchor() const {
-  JointRec* r = rec_.value;
-  return r && r->resolved ? r->connectedLocal : connectedAnchor;
 }
 
 bool HingeJoint2D::isSimulated() const {

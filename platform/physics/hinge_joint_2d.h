@@ -23,20 +23,42 @@ class HingeJoint2D final : public Component {
   HingeJoint2D() = default;
   ~HingeJoint2D() override;
 
-  // Settings, read by the simulation before each step: changes by code count from the next step.
-  Handle<Rigidbody2D> connectedBody;  // empty: the hinge holds this body to a point in the world
-  Vec2 anchor{};                      // this object's local space
-  Vec2 connectedAnchor{};             // the connected object's local space, or the world without a body
-  bool autoConfigureConnectedAnchor = true;  // the connected anchor is where `anchor` is when the joint is made
-  bool enableCollision = false;              // whether the two bodies still collide with each other
-  bool useLimits = false;
-  float lowerAngle = 0;  // degrees: this body's turn relative to the connected one since the joint was made
-  float upperAngle = 0;
-  bool useMotor = false;
-  float motorSpeed = 0;  // degrees per second, counter-clockwise
-  float maxMotorTorque = 10000;
-  float breakForce = std::numeric_limits<float>::infinity();   // newtons
-  float breakTorque = std::numeric_limits<float>::infinity();  // newton metres
+  // Where the hinge is. A change makes a new hinge from where the bodies are at that moment.
+  /// Empty: the hinge holds this body to a point in the world.
+  Rigidbody2D* connectedBody() const { return connectedBody_.get(); }
+  void setConnectedBody(Rigidbody2D* b);
+  /// In this object's local space.
+  Vec2 anchor() const { return anchor_; }
+  void setAnchor(Vec2 a);
+  /// In the connected object's local space, or the world's without a connected body. Unless
+  /// `autoConfigureConnectedAnchor` is off, it is where `anchor` is when the hinge is made.
+  Vec2 connectedAnchor() const;
+  void setConnectedAnchor(Vec2 a);
+  bool autoConfigureConnectedAnchor() const { return autoConfigure_; }
+  void setAutoConfigureConnectedAnchor(bool a);
+  /// Whether the two bodies still collide with each other.
+  bool enableCollision() const { return enableCollision_; }
+  void setEnableCollision(bool c);
+
+  // How it moves; changes take effect at once.
+  /// Degrees: this body's turn relative to the connected one since the hinge was made.
+  bool useLimits() const { return useLimits_; }
+  void setUseLimits(bool u);
+  float lowerAngle() const { return lowerAngle_; }
+  float upperAngle() const { return upperAngle_; }
+  void setLimits(float lowerDeg, float upperDeg);
+  bool useMotor() const { return useMotor_; }
+  void setUseMotor(bool u);
+  float motorSpeed() const { return motorSpeed_; }  // degrees per second, counter-clockwise
+  void setMotorSpeed(float degPerSecond);
+  float maxMotorTorque() const { return maxMotorTorque_; }
+  void setMaxMotorTorque(float t);
+
+  /// Newtons and newton metres; checked after each step. Infinite (never) unless set.
+  float breakForce() const { return breakForce_; }
+  void setBreakForce(float f) { breakForce_ = f; }
+  float breakTorque() const { return breakTorque_; }
+  void setBreakTorque(float t) { breakTorque_ = t; }
 
   /// Degrees and degrees per second of this body relative to the connected one.
   float jointAngle() const;
@@ -44,8 +66,6 @@ class HingeJoint2D final : public Component {
   /// The reaction force and torque of the last step.
   float reactionForce() const;
   float reactionTorque() const;
-  /// The connected anchor in use (worked out when `autoConfigureConnectedAnchor` is set).
-  Vec2 resolvedConnectedAnchor() const;
   /// True while the constraint is in the simulation.
   bool isSimulated() const;
 
@@ -58,7 +78,22 @@ class HingeJoint2D final : public Component {
   void setBreakForceField(physics_detail::NonNegative f);
   void setBreakTorqueField(physics_detail::NonNegative t);
   void setMaxMotorTorqueField(physics_detail::NonNegative t);
+  void remake();
+  void pushMotion();
 
+  Handle<Rigidbody2D> connectedBody_;
+  Vec2 anchor_{};
+  Vec2 connectedAnchor_{};
+  bool autoConfigure_ = true;
+  bool enableCollision_ = false;
+  bool useLimits_ = false;
+  float lowerAngle_ = 0;
+  float upperAngle_ = 0;
+  bool useMotor_ = false;
+  float motorSpeed_ = 0;
+  float maxMotorTorque_ = 10000;
+  float breakForce_ = std::numeric_limits<float>::infinity();
+  float breakTorque_ = std::numeric_limits<float>::infinity();
   RuntimeSlot<physics_detail::JointRec*> rec_;
 };
 

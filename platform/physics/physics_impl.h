@@ -25,16 +25,13 @@ struct BodyRec {
   Rigidbody2D* comp = nullptr;  // null for a hidden static body
   Object* object = nullptr;
   b2Body* body = nullptr;
-  uint64_t stamp = 0;  // the transform's change stamp when body and transform last agreed
   Vec2 scale{1, 1};    // the object's scale the colliders were built with
   int depth = 0;       // parents above the object: poses are written parents first
   int syncIndex = -1;  // in Impl::synced while simulated
   bool mover = false;  // in Impl::movers
   bool wasAwake = true;
-  // Values last handed to Box2D, to notice changed fields.
-  BodyType type = BodyType::Static;
-  float gravityScale = 1, linearDamping = 0, angularDamping = 0, mass = 0;
-  bool freezeRotation = false;
+  b2Vec2 written{0, 0};  // the pose last written to the transform
+  float writtenAngle = 0;
   std::vector<ColliderRec*> colliders;
 };
 
@@ -47,17 +44,13 @@ struct ColliderRec {
   std::vector<b2Fixture*> fixtures;
   std::vector<b2Fixture*> backFaces;  // edge chains collide on both sides: the reversed chains
   uint32_t serial = 0;                // order of joining, for queries
-  int layer = 0;
-  int activeIndex = -1;  // in Impl::active
+  int layer = 0;                      // as the contact filter sees it
+  int activeIndex = -1;               // in Impl::active
   bool pending = false;
   bool multi = false;    // more than one fixture: contacts are counted per collider pair
   bool onChild = false;  // on an object below its body's object
   bool reported = false;
   uint64_t childStamp = 0;
-  // Values the fixtures were built with.
-  bool isTrigger = false;
-  Vec2 offset{};
-  float density = 1, friction = 0, bounciness = 0;
 };
 
 struct JointRec {
@@ -72,11 +65,6 @@ struct JointRec {
   bool resolved = false;
   Vec2 ownLocal{}, connectedLocal{};
   float referenceAngle = 0;
-  // Values the joint was made with.
-  Rigidbody2D* connectedRaw = nullptr;
-  Vec2 anchor{}, connectedAnchor{};
-  bool autoConfigure = true, enableCollision = false, useLimits = false, useMotor = false;
-  float lower = 0, upper = 0, motorSpeed = 0, maxMotorTorque = 0;
 };
 
 struct ContactEvent {
@@ -105,15 +93,19 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   void bodyEnabled(BodyRec* r);
   void bodyDisabled(BodyRec* r);
   void releaseBody(Rigidbody2D& rb);
-  void pushBodySettings(BodyRec* r);
+  void bodyTypeChanged(BodyRec* r);
+  void applyMass(BodyRec* b);
   ColliderRec* colliderFor(Collider2D& c);
   void colliderEnabled(ColliderRec* r);
   void colliderDisabled(ColliderRec* r);
+  void colliderChanged(ColliderRec* r);
+  void updateMaterial(ColliderRec* r);
   void releaseCollider(Collider2D& c);
   JointRec* jointFor(HingeJoint2D& j);
   void jointEnabled(JointRec* r);
   void jointDisabled(JointRec* r);
   void releaseJoint(HingeJoint2D& j);
+  void remakeJoint(JointRec* r);
   static Rigidbody2D* nearestBody(const Object& o);
 
   /// Brings everything made or changed since the last step into the simulation.
@@ -146,14 +138,11 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   void detach(ColliderRec* r);
   void removeActive(ColliderRec* r);
   void buildFixtures(ColliderRec* r);
-  void updateMaterial(ColliderRec* r);
   void refilter(ColliderRec* r);
-  void applyMass(BodyRec* b);
   void rehomeBelow(BodyRec* b);
   void queue(ColliderRec* r);
   void createJoint(JointRec* j);
   void destroyJoint(JointRec* j);
-  void pushJointSettings(JointRec* j);
   void problem(bool& reported, const Component& c, const std::string& what);
   void addSynced(BodyRec* b);
   void removeSynced(BodyRec* b);
@@ -169,9 +158,21 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   void deliverTrigger(Collider2D& own, Collider2D& other, bool enter);
   std::vector<Collider2D*> collect(std::vector<ColliderRec*>& found);
 
-  std::vector<BodyRec*> synced;  // simulated bodies: checked for moves by code before each step
+  // Checked before every step, so kept small and in a row.
+  struct Synced {
+    Object* object;
+    uint64_t stamp;  // the transform's change stamp when body and transform last agreed
+    BodyRec* body;
+  };
+  struct Active {
+    Object* object;
+    int layer;
+    ColliderRec* rec;
+  };
+  std::vector<Synced> synced;    // simulated bodies: moved by code?
   std::vector<BodyRec*> movers;  // simulated dynamic and kinematic bodies, parents first
-  std::vector<ColliderRec*> active;
+  std::vector<Active> active;    // simulated colliders: layer changed?
+  std::vector<ColliderRec*> onChildren;  // simulated colliders below their body's object: moved?
   std::vector<ColliderRec*> pendingColliders;
   std::vector<ColliderRec*> rebuilds;
   std::vector<JointRec*> joints;  // enabled joints

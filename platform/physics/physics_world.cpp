@@ -30,6 +30,13 @@ int depthOf(const Object& o) {
   return d;
 }
 
+/// Transform::changeStamp(), inline: it runs for every simulated body before every step.
+inline uint64_t stampOf(const Object* o) {
+  uint64_t s = o->transform().ownStamp();
+  for (o = o->parent(); o; o = o->parent()) s = std::max(s, o->transform().ownStamp());
+  return s;
+}
+
 /// The newest own stamp of the objects from `o` up to, not including, `stop`.
 uint64_t chainStamp(const Object* o, const Object* stop) {
   uint64_t s = 0;
@@ -142,25 +149,20 @@ BodyRec* Impl::bodyFor(Rigidbody2D& rb) {
   const Transform& t = r->object->transform();
   const Vec3 p = t.position();
   b2BodyDef d;
-  d.type = b2type(rb.bodyType);
+  d.type = b2type(rb.bodyType_);
   d.position.Set(p.x, p.y);
   d.angle = t.angleZ() * kDeg2Rad;
   d.linearVelocity = b2v(rb.startVelocity_);
   d.angularVelocity = rb.startAngularVelocity_ * kDeg2Rad;
-  d.linearDamping = rb.linearDamping;
-  d.angularDamping = rb.angularDamping;
-  d.gravityScale = rb.gravityScale;
-  d.fixedRotation = rb.freezeRotation;
+  d.linearDamping = rb.linearDamping_;
+  d.angularDamping = rb.angularDamping_;
+  d.gravityScale = rb.gravityScale_;
+  d.fixedRotation = rb.freezeRotation_;
   d.enabled = false;
   d.userData.pointer = reinterpret_cast<uintptr_t>(r);
   r->body = b2.CreateBody(&d);
-  r->type = rb.bodyType;
-  r->gravityScale = rb.gravityScale;
-  r->linearDamping = rb.linearDamping;
-  r->angularDamping = rb.angularDamping;
-  r->freezeRotation = rb.freezeRotation;
-  r->mass = rb.mass;
-  r->stamp = t.changeStamp();
+  r->written = d.position;
+  r->writtenAngle = d.angle;
   r->scale = t.lossyScale().xy();
   r->depth = depthOf(*r->object);
   rb.rec_.value = r;
@@ -188,14 +190,14 @@ void Impl::rehomeBelow(BodyRec* b) {
 void Impl::addSynced(BodyRec* b) {
   if (b->syncIndex >= 0) return;
   b->syncIndex = static_cast<int>(synced.size());
-  synced.push_back(b);
+  synced.push_back({b->object, b->object->transform().changeStamp(), b});
 }
 
 void Impl::removeSynced(BodyRec* b) {
   if (b->syncIndex < 0) return;
-  BodyRec* last = synced.back();
+  const Synced last = synced.back();
   synced[static_cast<size_t>(b->syncIndex)] = last;
-  last->syncIndex = b->syncIndex;
+  last.body->syncIndex = b->syncIndex;
   synced.pop_back();
   b->syncIndex = -1;
 }
@@ -218,7 +220,8 @@ void Impl::bodyEnabled(BodyRec* r) {
   const Vec3 p = t.position();
   r->body->SetTransform({p.x, p.y}, t.angleZ() * kDeg2Rad);
   r->body->SetEnabled(true);
-  r->stamp = t.changeStamp();
+  r->written = r->body->GetPosition();
+  r->writtenAngle = r->body->GetAngle();
   r->wasAwake = true;
   addSynced(r);
   setMover(r, r->body->GetType() != b2_staticBody);
@@ -249,11 +252,9 @@ void Impl::releaseBody(Rigidbody2D& rb) {
 }
 
 void Impl::applyMass(BodyRec* b) {
-  if (!b->comp) return;
-  b->mass = b->comp->mass;
-  if (b->body->GetType() != b2_dynamicBody) return;
+  if (!b->comp || b->body->GetType() != b2_dynamicBody) return;
   b->body->ResetMassData();
-  const float m = b->comp->mass;
+  const float m = b->comp->mass_;
   if (m <= 0) return;
   b2MassData md;
   b->body->GetMassData(&md);
@@ -267,39 +268,36 @@ void Impl::applyMass(BodyRec* b) {
   b->body->SetMassData(&md);
 }
 
-void Impl::pushBodySettings(BodyRec* r) {
-  Rigidbody2D& rb = *r->comp;
-  b2Body* b = r->body;
-  if (rb.bodyType != r->type) {
-    r->type = rb.bodyType;
-    b->SetType(b2type(rb.bodyType));
-    if (r->syncIndex >= 0) setMover(r, rb.bodyType != BodyType::Static);
-    applyMass(r);
-  }
-  if (rb.gravityScale != r->gravityScale) {
-    r->gravityScale = rb.gravityScale;
-    b->SetGravityScale(rb.gravityScale);
-    b->SetAwake(true);  // a body at rest must start falling when gravity comes back
-  }
-  if (rb.linearDamping != r->linearDamping) b->SetLinearDamping(r->linearDamping = rb.linearDamping);
-  if (rb.angularDamping != r->angularDamping) b->SetAngularDamping(r->angularDamping = rb.angularDamping);
-  if (rb.freezeRotation != r->freezeRotation) {
-    b->SetFixedRotation(r->freezeRotation = rb.freezeRotation);
-    applyMass(r);
-  }
-  if (rb.mass != r->mass) applyMass(r);
+void Impl::bodyTypeChanged(BodyRec* r) {
+  const BodyType t = r->comp->bodyType_;
+  r->body->SetType(b2type(t));
+  if (r->syncIndex >= 0) setMover(r, t != BodyType::Static);
+  applyMass(r);
 }
 
 void Impl::writePose(BodyRec* b) {
   const b2Vec2 p = b->body->GetPosition();
-  const float deg = b->body->GetAngle() * kRad2Deg;
+  const float angle = b->body->GetAngle();
+  if (p == b->written && angle == b->writtenAngle) return;  // still: the transform already agrees
+  b->written = p;
+  b->writtenAngle = angle;
   Transform& t = b->object->transform();
+  const Quat turn{0, 0, std::sin(angle * 0.5f), std::cos(angle * 0.5f)};
+  if (!b->object->parent()) {
+    const Quat q = t.localRotation();
+    t.setLocalPosition({p.x, p.y, t.localPosition().z});
+    if (q.x == 0 && q.y == 0)
+      t.setLocalRotation(turn);
+    else  // keep a turn about x or y (a mirrored sprite), change only the turn about z
+      t.setLocalRotation(Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q);
+    return;
+  }
   t.setPosition({p.x, p.y, t.position().z});
   const Quat q = t.rotation();
   if (std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f)
-    t.setRotation(Quat::aroundZ(deg));
-  else  // keep a turn about x or y (a mirrored sprite), change only the turn about z
-    t.setRotation(Quat::aroundZ(deg - q.angleZ()) * q);
+    t.setRotation(turn);
+  else
+    t.setRotation(Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q);
 }
 
 // ---- colliders ----
@@ -325,6 +323,12 @@ void Impl::colliderEnabled(ColliderRec* r) { queue(r); }
 
 void Impl::colliderDisabled(ColliderRec* r) { detach(r); }
 
+void Impl::colliderChanged(ColliderRec* r) {
+  if (!r->host) return;  // built from the current values when it joins
+  detach(r);
+  queue(r);
+}
+
 void Impl::releaseCollider(Collider2D& c) {
   ColliderRec* r = c.rec_.value;
   if (!r) return;
@@ -339,11 +343,12 @@ void Impl::releaseCollider(Collider2D& c) {
 
 void Impl::removeActive(ColliderRec* r) {
   if (r->activeIndex < 0) return;
-  ColliderRec* last = active.back();
+  const Active last = active.back();
   active[static_cast<size_t>(r->activeIndex)] = last;
-  last->activeIndex = r->activeIndex;
+  last.rec->activeIndex = r->activeIndex;
   active.pop_back();
   r->activeIndex = -1;
+  if (r->onChild) eraseValue(onChildren, r);
 }
 
 void Impl::attach(ColliderRec* r) {
@@ -363,7 +368,6 @@ void Impl::attach(ColliderRec* r) {
     d.angle = t.angleZ() * kDeg2Rad;
     d.userData.pointer = reinterpret_cast<uintptr_t>(h.get());
     h->body = b2.CreateBody(&d);
-    h->stamp = t.changeStamp();
     h->scale = t.lossyScale().xy();
     h->depth = depthOf(*r->object);
     host = h.get();
@@ -377,7 +381,8 @@ void Impl::attach(ColliderRec* r) {
   r->layer = r->object->layer();
   buildFixtures(r);
   r->activeIndex = static_cast<int>(active.size());
-  active.push_back(r);
+  active.push_back({r->object, r->layer, r});
+  if (r->onChild) onChildren.push_back(r);
   if (host->comp) applyMass(host);
 }
 
@@ -404,23 +409,19 @@ void Impl::buildFixtures(ColliderRec* r) {
   Collider2D& c = *r->comp;
   shapes.clear();
   if (std::string why = c.buildShapes(shapes); !why.empty()) problem(r->reported, c, why + "; it is left out");
-  r->isTrigger = c.isTrigger;
-  r->offset = c.offset;
-  r->density = c.density;
-  r->friction = c.friction;
-  r->bounciness = c.bounciness;
+  const Vec2 offset = c.offset_;
 
   const Transform& ct = r->object->transform();
   const Transform& bt = r->host->object->transform();
   const Vec3 scale = ct.lossyScale();
   const float radiusScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
-  auto toBody = [&](Vec2 p) { return b2v(toPoseLocal(bt, ct.transformPoint({p.x + c.offset.x, p.y + c.offset.y, 0}))); };
+  auto toBody = [&](Vec2 p) { return b2v(toPoseLocal(bt, ct.transformPoint({p.x + offset.x, p.y + offset.y, 0}))); };
 
   b2FixtureDef fd;
-  fd.density = c.density;
-  fd.friction = c.friction;
-  fd.restitution = c.bounciness;
-  fd.isSensor = c.isTrigger;
+  fd.density = c.density_;
+  fd.friction = c.friction_;
+  fd.restitution = c.bounciness_;
+  fd.isSensor = c.isTrigger_;
   fd.userData.pointer = reinterpret_cast<uintptr_t>(r);
   b2Body* body = r->host->body;
   std::vector<Vec2> pts;
@@ -487,23 +488,20 @@ void Impl::buildFixtures(ColliderRec* r) {
 }
 
 void Impl::updateMaterial(ColliderRec* r) {
-  Collider2D& c = *r->comp;
-  const bool densityChanged = c.density != r->density;
-  r->density = c.density;
-  r->friction = c.friction;
-  r->bounciness = c.bounciness;
+  if (!r->host) return;
+  const Collider2D& c = *r->comp;
   for (auto* list : {&r->fixtures, &r->backFaces})
     for (b2Fixture* f : *list) {
-      f->SetDensity(c.density);
-      f->SetFriction(c.friction);
-      f->SetRestitution(c.bounciness);
+      f->SetDensity(c.density_);
+      f->SetFriction(c.friction_);
+      f->SetRestitution(c.bounciness_);
     }
   for (b2ContactEdge* e = r->host->body->GetContactList(); e; e = e->next)
     if (recOf(e->contact->GetFixtureA()) == r || recOf(e->contact->GetFixtureB()) == r) {
       e->contact->ResetFriction();
       e->contact->ResetRestitution();
     }
-  if (densityChanged) applyMass(r->host);
+  applyMass(r->host);
 }
 
 // ---- joints ----
@@ -548,6 +546,17 @@ void Impl::releaseJoint(HingeJoint2D& j) {
   delete r;
 }
 
+void Impl::remakeJoint(JointRec* r) {
+  // A new hinge: anchors and angles are worked out again from where the bodies are now.
+  destroyJoint(r);
+  r->resolved = false;
+  r->reported = false;
+  if (r->index >= 0 && !r->broken && !r->pending) {
+    r->pending = true;
+    pendingJoints.push_back(r);
+  }
+}
+
 void Impl::destroyJoint(JointRec* r) {
   if (!r->joint) return;
   b2.DestroyJoint(r->joint);
@@ -561,37 +570,25 @@ void Impl::SayGoodbye(b2Joint* j) {
 
 void Impl::createJoint(JointRec* r) {
   HingeJoint2D& h = *r->comp;
-  r->connectedRaw = h.connectedBody.raw();
-  r->anchor = h.anchor;
-  r->connectedAnchor = h.connectedAnchor;
-  r->autoConfigure = h.autoConfigureConnectedAnchor;
-  r->enableCollision = h.enableCollision;
-  r->useLimits = h.useLimits;
-  r->lower = h.lowerAngle;
-  r->upper = h.upperAngle;
-  r->useMotor = h.useMotor;
-  r->motorSpeed = h.motorSpeed;
-  r->maxMotorTorque = h.maxMotorTorque;
-
   Rigidbody2D* own = h.object().getComponent<Rigidbody2D>();
   if (!own) return problem(r->reported, h, "needs a Rigidbody2D on its own object; it holds nothing");
-  Rigidbody2D* other = h.connectedBody.get();
-  if (h.connectedBody.raw() && !other) return;  // the connected body is gone
+  Rigidbody2D* other = h.connectedBody_.get();
+  if (h.connectedBody_.raw() && !other) return;  // the connected body is gone
   if (other == own) return problem(r->reported, h, "is connected to its own body; it holds nothing");
   BodyRec* a = bodyFor(*own);
   BodyRec* b = other ? bodyFor(*other) : nullptr;
   const Transform& ta = own->object().transform();
   if (!r->resolved) {
-    const Vec3 wa = ta.transformPoint({h.anchor.x, h.anchor.y, 0});
+    const Vec3 wa = ta.transformPoint({h.anchor_.x, h.anchor_.y, 0});
     r->ownLocal = toPoseLocal(ta, wa);
     if (b) {
       const Transform& tb = other->object().transform();
-      r->connectedLocal = h.autoConfigureConnectedAnchor
-                              ? toPoseLocal(tb, wa)
-                              : toPoseLocal(tb, tb.transformPoint({h.connectedAnchor.x, h.connectedAnchor.y, 0}));
+      r->connectedLocal =
+          h.autoConfigure_ ? toPoseLocal(tb, wa)
+                           : toPoseLocal(tb, tb.transformPoint({h.connectedAnchor_.x, h.connectedAnchor_.y, 0}));
       r->referenceAngle = (ta.angleZ() - tb.angleZ()) * kDeg2Rad;
     } else {
-      r->connectedLocal = h.autoConfigureConnectedAnchor ? wa.xy() : h.connectedAnchor;
+      r->connectedLocal = h.autoConfigure_ ? wa.xy() : h.connectedAnchor_;
       r->referenceAngle = ta.angleZ() * kDeg2Rad;
     }
     r->resolved = true;
@@ -602,41 +599,15 @@ void Impl::createJoint(JointRec* r) {
   d.localAnchorA = b2v(r->connectedLocal);
   d.localAnchorB = b2v(r->ownLocal);
   d.referenceAngle = r->referenceAngle;
-  d.enableLimit = h.useLimits;
-  d.lowerAngle = std::min(h.lowerAngle, h.upperAngle) * kDeg2Rad;
-  d.upperAngle = std::max(h.lowerAngle, h.upperAngle) * kDeg2Rad;
-  d.enableMotor = h.useMotor;
-  d.motorSpeed = h.motorSpeed * kDeg2Rad;
-  d.maxMotorTorque = h.maxMotorTorque;
-  d.collideConnected = h.enableCollision;
+  d.enableLimit = h.useLimits_;
+  d.lowerAngle = std::min(h.lowerAngle_, h.upperAngle_) * kDeg2Rad;
+  d.upperAngle = std::max(h.lowerAngle_, h.upperAngle_) * kDeg2Rad;
+  d.enableMotor = h.useMotor_;
+  d.motorSpeed = h.motorSpeed_ * kDeg2Rad;
+  d.maxMotorTorque = h.maxMotorTorque_;
+  d.collideConnected = h.enableCollision_;
   d.userData.pointer = reinterpret_cast<uintptr_t>(r);
   r->joint = static_cast<b2RevoluteJoint*>(b2.CreateJoint(&d));
-}
-
-void Impl::pushJointSettings(JointRec* r) {
-  HingeJoint2D& h = *r->comp;
-  if (r->broken || r->pending) return;
-  if (h.connectedBody.raw() != r->connectedRaw || h.anchor != r->anchor || h.connectedAnchor != r->connectedAnchor ||
-      h.autoConfigureConnectedAnchor != r->autoConfigure || h.enableCollision != r->enableCollision) {
-    // A new hinge: anchors and angles are worked out again from where the bodies are now.
-    destroyJoint(r);
-    r->resolved = false;
-    r->reported = false;
-    r->pending = true;
-    pendingJoints.push_back(r);
-    return;
-  }
-  b2RevoluteJoint* j = r->joint;
-  if (!j) return;
-  if (h.useLimits != r->useLimits) j->EnableLimit(r->useLimits = h.useLimits);
-  if (h.lowerAngle != r->lower || h.upperAngle != r->upper) {
-    r->lower = h.lowerAngle;
-    r->upper = h.upperAngle;
-    j->SetLimits(std::min(r->lower, r->upper) * kDeg2Rad, std::max(r->lower, r->upper) * kDeg2Rad);
-  }
-  if (h.useMotor != r->useMotor) j->EnableMotor(r->useMotor = h.useMotor);
-  if (h.motorSpeed != r->motorSpeed) j->SetMotorSpeed((r->motorSpeed = h.motorSpeed) * kDeg2Rad);
-  if (h.maxMotorTorque != r->maxMotorTorque) j->SetMaxMotorTorque(r->maxMotorTorque = h.maxMotorTorque);
 }
 
 size_t Impl::jointCount() const {
@@ -666,17 +637,19 @@ void Impl::prepare() {
   flush();
   if (refilterAll) {
     refilterAll = false;
-    for (ColliderRec* r : active) refilter(r);
+    for (const Active& a : active) refilter(a.rec);
   }
-  for (BodyRec* b : synced) {
-    if (b->comp) pushBodySettings(b);
-    const Transform& t = b->object->transform();
-    const uint64_t s = t.changeStamp();
-    if (s == b->stamp) continue;
+  for (Synced& e : synced) {
+    const uint64_t stamp = stampOf(e.object);
+    if (stamp == e.stamp) continue;
     // Moved by code: the body goes where the transform is.
-    b->stamp = s;
+    e.stamp = stamp;
+    BodyRec* b = e.body;
+    const Transform& t = e.object->transform();
     const Vec3 p = t.position();
     b->body->SetTransform({p.x, p.y}, t.angleZ() * kDeg2Rad);
+    b->written = b->body->GetPosition();
+    b->writtenAngle = b->body->GetAngle();
     if (b->body->GetType() != b2_staticBody) b->body->SetAwake(true);
     const Vec2 sc = t.lossyScale().xy();
     if (sc != b->scale) {
@@ -684,28 +657,17 @@ void Impl::prepare() {
       for (ColliderRec* c : b->colliders) rebuilds.push_back(c);
     }
   }
-  for (ColliderRec* r : active) {
-    const int layer = r->object->layer();
-    if (layer != r->layer) {  // the contact filter sees the new layer from this step on
-      r->layer = layer;
-      refilter(r);
-    }
-    Collider2D& c = *r->comp;
-    if (c.isTrigger != r->isTrigger || c.offset != r->offset || c.shapeChanged() ||
-        (r->onChild && chainStamp(r->object, r->host->object) != r->childStamp)) {
-      rebuilds.push_back(r);
-      continue;
-    }
-    if (c.density != r->density || c.friction != r->friction || c.bounciness != r->bounciness) updateMaterial(r);
+  for (Active& a : active) {
+    const int layer = a.object->layer();
+    if (layer == a.layer) continue;
+    // The contact filter sees the new layer from this step on.
+    a.layer = a.rec->layer = layer;
+    refilter(a.rec);
   }
-  for (JointRec* j : joints) pushJointSettings(j);
+  for (ColliderRec* r : onChildren)
+    if (chainStamp(r->object, r->host->object) != r->childStamp) rebuilds.push_back(r);
   if (!rebuilds.empty()) {
-    for (size_t i = 0; i < rebuilds.size(); ++i) {
-      ColliderRec* r = rebuilds[i];
-      if (!r->host) continue;
-      detach(r);
-      queue(r);
-    }
+    for (size_t i = 0; i < rebuilds.size(); ++i) colliderChanged(rebuilds[i]);
     rebuilds.clear();
   }
   flush();
@@ -734,11 +696,13 @@ void Impl::simulate(double step) {
   b2.Step(static_cast<float>(step), settings.velocityIterations, settings.positionIterations);
   for (BodyRec* b : movers) {
     const bool awake = b->body->IsAwake();
-    const Transform& t = b->object->transform();
-    // A sleeping body under a moving parent body is put back where the simulation has it, too.
-    if (awake || b->wasAwake || t.changeStamp() != b->stamp) {
+    uint64_t& stamp = synced[static_cast<size_t>(b->syncIndex)].stamp;
+    // A body under a parent body that just moved is put back where the simulation has it, too.
+    const bool carried = stampOf(b->object) != stamp;
+    if (awake || b->wasAwake || carried) {
+      if (carried || !awake) b->writtenAngle = std::nanf("");  // write even if the simulation did not move it
       writePose(b);
-      b->stamp = t.changeStamp();
+      stamp = stampOf(b->object);
     }
     b->wasAwake = awake;
   }
@@ -752,12 +716,12 @@ void Impl::checkBreaks(double step) {
   for (JointRec* r : joints) {
     if (!r->joint) continue;
     HingeJoint2D& h = *r->comp;
-    const bool byForce = h.breakForce < HingeJoint2D::kUnbreakable;
-    const bool byTorque = h.breakTorque < HingeJoint2D::kUnbreakable;
+    const bool byForce = h.breakForce_ < HingeJoint2D::kUnbreakable;
+    const bool byTorque = h.breakTorque_ < HingeJoint2D::kUnbreakable;
     if (!byForce && !byTorque) continue;
     const float force = r->joint->GetReactionForce(invDt).Length();
     const float torque = std::fabs(r->joint->GetReactionTorque(invDt));
-    if ((byForce && force > h.breakForce) || (byTorque && torque > h.breakTorque)) {
+    if ((byForce && force > h.breakForce_) || (byTorque && torque > h.breakTorque_)) {
       destroyJoint(r);
       r->broken = true;
       broken.emplace_back(&h);
@@ -982,8 +946,8 @@ std::vector<Collider2D*> Impl::overlapPoint(Vec2 point, LayerMask mask, bool tri
 void Impl::debugView(PhysicsDebugView& out) {
   out.clear();
   prepare();
-  for (const ColliderRec* r : active) {
-    for (const b2Fixture* f : r->fixtures) {
+  for (const Active& a : active) {
+    for (const b2Fixture* f : a.rec->fixtures) {
       const b2Body* body = f->GetBody();
       const b2Transform& xf = body->GetTransform();
       PhysicsDebugView::Shape s;
@@ -1000,8 +964,8 @@ void Impl::debugView(PhysicsDebugView& out) {
           const b2Vec2 centre = b2Mul(xf, c->m_p);
           constexpr int kSegments = 20;
           for (int i = 0; i < kSegments; ++i) {
-            const float a = 2 * kPi * static_cast<float>(i) / kSegments;
-            out.points.push_back({centre.x + c->m_radius * std::cos(a), centre.y + c->m_radius * std::sin(a)});
+            const float turn = 2 * kPi * static_cast<float>(i) / kSegments;
+            out.points.push_back({centre.x + c->m_radius * std::cos(turn), centre.y + c->m_radius * std::sin(turn)});
           }
           break;
         }
@@ -1031,13 +995,12 @@ void Impl::debugView(PhysicsDebugView& out) {
     j.connectedAnchor = tdv(r->joint->GetAnchorA());
     j.bodyCenter = tdv(r->joint->GetBodyB()->GetPosition());
     j.connectedCenter = tdv(r->joint->GetBodyA()->GetPosition());
-    const bool byForce = h.breakForce < HingeJoint2D::kUnbreakable;
-    const bool byTorque = h.breakTorque < HingeJoint2D::kUnbreakable;
+    const bool byForce = h.breakForce_ < HingeJoint2D::kUnbreakable;
+    const bool byTorque = h.breakTorque_ < HingeJoint2D::kUnbreakable;
     j.breakable = byForce || byTorque;
-    if (byForce)
-      j.load = h.breakForce > 0 ? r->joint->GetReactionForce(invDt).Length() / h.breakForce : 1;
+    if (byForce) j.load = h.breakForce_ > 0 ? r->joint->GetReactionForce(invDt).Length() / h.breakForce_ : 1;
     if (byTorque)
-      j.load = std::max(j.load, h.breakTorque > 0 ? std::fabs(r->joint->GetReactionTorque(invDt)) / h.breakTorque : 1);
+      j.load = std::max(j.load, h.breakTorque_ > 0 ? std::fabs(r->joint->GetReactionTorque(invDt)) / h.breakTorque_ : 1);
     out.joints.push_back(j);
   }
 }

@@ -3,8 +3,8 @@
 // layer and delivers collision, trigger and joint-break messages after each step.
 //
 // Step, as simulate() runs it:
-//   1. bodies, colliders and joints made, enabled or changed since the last step join the simulation;
-//      transforms moved by code move their bodies; changed fields and layers are taken over
+//   1. bodies, colliders and joints made, enabled or reshaped since the last step join the simulation;
+//      transforms moved by code move their bodies; objects that changed layer are filtered anew
 //   2. the simulation advances by one step
 //   3. moving bodies write their pose to their objects' transforms
 //   4. joints whose reaction force (or torque) exceeded their break value lose their constraint
@@ -30,6 +30,7 @@ namespace td {
 
 class World;
 
+/// Install it (installService) before any physics component is enabled, or let the first one make it.
 class PhysicsWorld final : public System {
  public:
   /// Reads content/physics.json when the world has a content folder holding one (a bad file fails the

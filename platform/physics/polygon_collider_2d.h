@@ -8,15 +8,15 @@ namespace td {
 class PolygonCollider2D final : public Collider2D {
   TD_COMPONENT(PolygonCollider2D)
  public:
-  std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  const std::vector<Vec2>& points() const { return points_; }
+  void setPoints(std::vector<Vec2> p);
 
  protected:
-  std::string buildShapes(std::vector<ColliderShape>& out) override;
-  bool shapeChanged() const override { return points != built_.value; }
+  std::string buildShapes(std::vector<ColliderShape>& out) const override;
 
  private:
   void setPointsField(physics_detail::PolygonPoints p);
-  RuntimeSlot<std::vector<Vec2>> built_;
+  std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 };
 
 }  // namespace td

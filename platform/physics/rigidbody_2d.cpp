@@ -9,13 +9,13 @@ namespace td {
 using physics_detail::BodyRec;
 
 void Rigidbody2D::reflect(Reflect<Rigidbody2D>& r) {
-  r.enumField("bodyType", &Rigidbody2D::bodyType,
+  r.enumField("bodyType", &Rigidbody2D::bodyType_,
               {{"dynamic", BodyType::Dynamic}, {"kinematic", BodyType::Kinematic}, {"static", BodyType::Static}})
       .property("mass", &Rigidbody2D::setMassField)
       .property("linearDamping", &Rigidbody2D::setLinearDampingField)
       .property("angularDamping", &Rigidbody2D::setAngularDampingField)
-      .field("gravityScale", &Rigidbody2D::gravityScale)
-      .field("freezeRotation", &Rigidbody2D::freezeRotation)
+      .field("gravityScale", &Rigidbody2D::gravityScale_)
+      .field("freezeRotation", &Rigidbody2D::freezeRotation_)
       .property("velocity", &Rigidbody2D::setVelocity)
       .property("angularVelocity", &Rigidbody2D::setAngularVelocity);
 }
@@ -25,11 +25,48 @@ Rigidbody2D::~Rigidbody2D() {
   if (BodyRec* r = rec_.value) r->impl->releaseBody(*this);
 }
 
-void Rigidbody2D::setMassField(physics_detail::NonNegative m) { mass = m.value; }
-void Rigidbody2D::setLinearDampingField(physics_detail::NonNegative d) { linearDamping = d.value; }
-void Rigidbody2D::setAngularDampingField(physics_detail::NonNegative d) { angularDamping = d.value; }
+void Rigidbody2D::setMassField(physics_detail::NonNegative m) { mass_ = m.value; }
+void Rigidbody2D::setLinearDampingField(physics_detail::NonNegative d) { linearDamping_ = d.value; }
+void Rigidbody2D::setAngularDampingField(physics_detail::NonNegative d) { angularDamping_ = d.value; }
 
-BodyRec* Rigidbody2D::live() const { return rec_.value; }
+void Rigidbody2D::setBodyType(BodyType t) {
+  if (t == bodyType_) return;
+  bodyType_ = t;
+  if (BodyRec* r = rec_.value) r->impl->bodyTypeChanged(r);
+}
+
+void Rigidbody2D::setMass(float kg) {
+  mass_ = kg > 0 ? kg : 0;
+  if (BodyRec* r = rec_.value) r->impl->applyMass(r);
+}
+
+void Rigidbody2D::setGravityScale(float s) {
+  if (s == gravityScale_) return;
+  gravityScale_ = s;
+  if (BodyRec* r = rec_.value) {
+    r->body->SetGravityScale(s);
+    r->body->SetAwake(true);  // a body at rest must start falling when gravity comes back
+  }
+}
+
+void Rigidbody2D::setLinearDamping(float d) {
+  linearDamping_ = d;
+  if (BodyRec* r = rec_.value) r->body->SetLinearDamping(d);
+}
+
+void Rigidbody2D::setAngularDamping(float d) {
+  angularDamping_ = d;
+  if (BodyRec* r = rec_.value) r->body->SetAngularDamping(d);
+}
+
+void Rigidbody2D::setFreezeRotation(bool f) {
+  if (f == freezeRotation_) return;
+  freezeRotation_ = f;
+  if (BodyRec* r = rec_.value) {
+    r->body->SetFixedRotation(f);
+    r->impl->applyMass(r);
+  }
+}
 
 void Rigidbody2D::onEnabled() {
   auto& impl = *world().service<PhysicsWorld>().impl_;
@@ -45,33 +82,32 @@ void Rigidbody2D::onDestroyed() {
 }
 
 Vec2 Rigidbody2D::velocity() const {
-  if (BodyRec* r = live()) return {r->body->GetLinearVelocity().x, r->body->GetLinearVelocity().y};
+  if (BodyRec* r = rec_.value) return {r->body->GetLinearVelocity().x, r->body->GetLinearVelocity().y};
   return startVelocity_;
 }
 
 void Rigidbody2D::setVelocity(Vec2 v) {
-  if (BodyRec* r = live())
+  if (BodyRec* r = rec_.value)
     r->body->SetLinearVelocity({v.x, v.y});
   else
     startVelocity_ = v;
 }
 
 float Rigidbody2D::angularVelocity() const {
-  if (BodyRec* r = live()) return r->body->GetAngularVelocity() * kRad2Deg;
+  if (BodyRec* r = rec_.value) return r->body->GetAngularVelocity() * kRad2Deg;
   return startAngularVelocity_;
 }
 
 void Rigidbody2D::setAngularVelocity(float degPerSecond) {
-  if (BodyRec* r = live())
+  if (BodyRec* r = rec_.value)
     r->body->SetAngularVelocity(degPerSecond * kDeg2Rad);
   else
     startAngularVelocity_ = degPerSecond;
 }
 
 void Rigidbody2D::addForce(Vec2 force, ForceMode mode) {
-  BodyRec* r = live();
+  BodyRec* r = rec_.value;
   if (!r) return;
-  r->impl->pushBodySettings(r);  // a body just turned dynamic takes the push
   if (mode == ForceMode::Force)
     r->body->ApplyForceToCenter({force.x, force.y}, true);
   else
@@ -79,9 +115,8 @@ void Rigidbody2D::addForce(Vec2 force, ForceMode mode) {
 }
 
 void Rigidbody2D::addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode mode) {
-  BodyRec* r = live();
+  BodyRec* r = rec_.value;
   if (!r) return;
-  r->impl->pushBodySettings(r);
   if (mode == ForceMode::Force)
     r->body->ApplyForce({force.x, force.y}, {worldPoint.x, worldPoint.y}, true);
   else
@@ -89,59 +124,56 @@ void Rigidbody2D::addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode mode
 }
 
 void Rigidbody2D::addTorque(float torque, ForceMode mode) {
-  BodyRec* r = live();
+  BodyRec* r = rec_.value;
   if (!r) return;
-  r->impl->pushBodySettings(r);
   if (mode == ForceMode::Force)
     r->body->ApplyTorque(torque, true);
   else
     r->body->ApplyAngularImpulse(torque, true);
 }
 
-float Rigidbody2D::bodyMass() const {
-  BodyRec* r = live();
-  if (!r) return 0;
+float Rigidbody2D::mass() const {
+  BodyRec* r = rec_.value;
+  if (!r) return mass_;
   r->impl->flush();
-  r->impl->pushBodySettings(r);
   return r->body->GetMass();
 }
 
 float Rigidbody2D::inertia() const {
-  BodyRec* r = live();
+  BodyRec* r = rec_.value;
   if (!r) return 0;
   r->impl->flush();
-  r->impl->pushBodySettings(r);
   return r->body->GetInertia();
 }
 
 Vec2 Rigidbody2D::worldCenterOfMass() const {
-  BodyRec* r = live();
+  BodyRec* r = rec_.value;
   if (!r) return transform().position().xy();
   r->impl->flush();
   return {r->body->GetWorldCenter().x, r->body->GetWorldCenter().y};
 }
 
 Vec2 Rigidbody2D::position() const {
-  if (BodyRec* r = live()) return {r->body->GetPosition().x, r->body->GetPosition().y};
+  if (BodyRec* r = rec_.value) return {r->body->GetPosition().x, r->body->GetPosition().y};
   return transform().position().xy();
 }
 
 float Rigidbody2D::rotation() const {
-  if (BodyRec* r = live()) return r->body->GetAngle() * kRad2Deg;
+  if (BodyRec* r = rec_.value) return r->body->GetAngle() * kRad2Deg;
   return transform().angleZ();
 }
 
 bool Rigidbody2D::isAwake() const {
-  BodyRec* r = live();
+  BodyRec* r = rec_.value;
   return r && r->body->IsAwake();
 }
 
 void Rigidbody2D::wakeUp() {
-  if (BodyRec* r = live()) r->body->SetAwake(true);
+  if (BodyRec* r = rec_.value) r->body->SetAwake(true);
 }
 
 bool Rigidbody2D::isSimulated() const {
-  BodyRec* r = live();
+  BodyRec* r = rec_.value;
   return r && r->body->IsEnabled();
 }
 

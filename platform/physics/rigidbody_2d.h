@@ -19,13 +19,22 @@ class Rigidbody2D final : public Component {
   Rigidbody2D() = default;
   ~Rigidbody2D() override;
 
-  // Settings, read by the simulation before each step (changes by code count from the next step).
-  BodyType bodyType = BodyType::Dynamic;
-  float mass = 0;  // kg; 0 takes the mass from the colliders' density
-  float linearDamping = 0;
-  float angularDamping = 0.05f;
-  float gravityScale = 1;
-  bool freezeRotation = false;
+  // Settings take effect at once (a body at rest wakes when its gravity changes).
+  BodyType bodyType() const { return bodyType_; }
+  void setBodyType(BodyType t);
+  /// The mass the simulation uses, in kg: the one set, or the colliders' area × density (before the body
+  /// is first enabled: the one set, or 0).
+  float mass() const;
+  /// A positive mass replaces the colliders' (the inertia scales with it); 0 goes back to density.
+  void setMass(float kg);
+  float gravityScale() const { return gravityScale_; }
+  void setGravityScale(float s);
+  float linearDamping() const { return linearDamping_; }
+  void setLinearDamping(float d);
+  float angularDamping() const { return angularDamping_; }
+  void setAngularDamping(float d);
+  bool freezeRotation() const { return freezeRotation_; }
+  void setFreezeRotation(bool f);
 
   /// World units per second. Setting it replaces the velocity the next step starts from.
   Vec2 velocity() const;
@@ -41,8 +50,6 @@ class Rigidbody2D final : public Component {
   /// Torque in N·m for the next step, or an angular impulse in N·m·s (counter-clockwise positive).
   void addTorque(float torque, ForceMode mode = ForceMode::Force);
 
-  /// The mass the simulation uses now (set or from density), in kg; 0 for a body that is not simulated.
-  float bodyMass() const;
   float inertia() const;
   Vec2 worldCenterOfMass() const;
   /// The body's pose as the simulation has it (the transform's, after a step).
@@ -62,9 +69,14 @@ class Rigidbody2D final : public Component {
   void setMassField(physics_detail::NonNegative m);
   void setLinearDampingField(physics_detail::NonNegative d);
   void setAngularDampingField(physics_detail::NonNegative d);
-  physics_detail::BodyRec* live() const;
 
-  Vec2 startVelocity_{};      // taken over when the body is made
+  BodyType bodyType_ = BodyType::Dynamic;
+  float mass_ = 0;  // 0: from the colliders' density
+  float gravityScale_ = 1;
+  float linearDamping_ = 0;
+  float angularDamping_ = 0.05f;
+  bool freezeRotation_ = false;
+  Vec2 startVelocity_{};  // taken over when the body is made
   float startAngularVelocity_ = 0;
   RuntimeSlot<physics_detail::BodyRec*> rec_;
 };

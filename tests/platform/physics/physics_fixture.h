@@ -98,16 +98,16 @@ struct Sim {
     td::Object& o = world.createObject(name);
     o.transform().setPosition({at.x, at.y, 0});
     auto& rb = o.addComponent<td::Rigidbody2D>();
-    rb.bodyType = type;
+    rb.setBodyType(type);
     auto& c = o.addComponent<td::BoxCollider2D>();
-    c.size = size;
-    c.density = density;
+    c.setSize(size);
+    c.setDensity(density);
     return o;
   }
   /// A static edge along y = `y`.
   td::Object& ground(float y = 0, float halfWidth = 50) {
     td::Object& o = world.createObject("Ground");
-    o.addComponent<td::EdgeCollider2D>().points = {{-halfWidth, y}, {halfWidth, y}};
+    o.addComponent<td::EdgeCollider2D>().setPoints({{-halfWidth, y}, {halfWidth, y}});
     return o;
   }
   /// A static trigger circle without a body.
@@ -115,8 +115,8 @@ struct Sim {
     td::Object& o = world.createObject(name);
     o.transform().setPosition({at.x, at.y, 0});
     auto& c = o.addComponent<td::CircleCollider2D>();
-    c.radius = radius;
-    c.isTrigger = true;
+    c.setRadius(radius);
+    c.setTrigger(true);
     return o;
   }
 

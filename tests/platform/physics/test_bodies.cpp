@@ -11,7 +11,7 @@ TEST(Bodies, GravityScaleZeroOneAndTwoOverOneSecond) {
   for (float scale : {0.0f, 1.0f, 2.0f}) {
     Sim sim;
     td::Object& o = sim.box("Ball", {0, 0});
-    body(o).gravityScale = scale;
+    body(o).setGravityScale(scale);
     sim.steps(50);
     const float expectV = -9.81f * scale * 1.0f;
     const float expectY = -9.81f * scale * 0.02f * 0.02f * 50 * 51 / 2;
@@ -24,10 +24,10 @@ TEST(Bodies, GravityScaleZeroOneAndTwoOverOneSecond) {
 TEST(Bodies, GravityScaleChangedAtRestWakesTheBody) {
   Sim sim;
   td::Object& o = sim.box("Ball", {0, 0});
-  body(o).gravityScale = 0;
+  body(o).setGravityScale(0);
   sim.steps(60);  // long enough to fall asleep
   EXPECT_FALSE(body(o).isAwake());
-  body(o).gravityScale = 1;
+  body(o).setGravityScale(1);
   sim.steps(10);
   EXPECT_LT(pos(o).y, -0.1f);
 }
@@ -61,8 +61,8 @@ TEST(Bodies, ContinuousForceActsForOneStepAndImpulseAtOnce) {
   for (const Case& c : cases) {
     Sim sim(noGravity());
     td::Object& o = sim.box("Box", {0, 0}, {1, 1}, td::BodyType::Dynamic, c.density);
-    body(o).mass = c.mass;
-    EXPECT_NEAR(body(o).bodyMass(), c.mass > 0 ? c.mass : c.density, 1e-5f) << c.what;
+    body(o).setMass(c.mass);
+    EXPECT_NEAR(body(o).mass(), c.mass > 0 ? c.mass : c.density, 1e-5f) << c.what;
     bool pushed = false;
     o.addComponent<Listener>().onStep = [&](Listener&) {
       if (!pushed) body(o).addForce({10, 0}, c.mode);
@@ -79,7 +79,8 @@ TEST(Bodies, TorqueAndAngularImpulse) {
   Sim sim(noGravity());
   td::Object& a = sim.box("A", {0, 0});
   td::Object& b = sim.box("B", {5, 0});
-  body(a).angularDamping = body(b).angularDamping = 0;
+  body(a).setAngularDamping(0);
+  body(b).setAngularDamping(0);
   const float inertia = body(a).inertia();  // a unit square of density 1: 1/6
   EXPECT_NEAR(inertia, 1.0f / 6, 1e-4f);
   body(a).addTorque(2);
@@ -134,7 +135,7 @@ TEST(Bodies, KinematicMovesAtItsVelocityAndStaticStays) {
   EXPECT_NEAR(pos(k).x, 0, 1e-6f);
   EXPECT_EQ(pos(s), td::Vec2(3, 0));
   // A body turned dynamic by code falls from the next step.
-  body(s).bodyType = td::BodyType::Dynamic;
+  body(s).setBodyType(td::BodyType::Dynamic);
   sim.steps(5);
   EXPECT_LT(pos(s).y, -0.01f);
 }
@@ -146,8 +147,8 @@ TEST(Bodies, CollidersOnChildrenMoveWithTheBodyAndAddTheirMass) {
   torso.addComponent<td::BoxCollider2D>();  // 1 kg
   td::Object& hand = sim.world.createObject("Hand", &torso);
   hand.transform().setLocalPosition({2, 0, 0});
-  hand.addComponent<td::CircleCollider2D>().radius = 0.5f;
-  EXPECT_NEAR(rb.bodyMass(), 1 + td::kPi * 0.25f, 1e-4f);
+  hand.addComponent<td::CircleCollider2D>().setRadius(0.5f);
+  EXPECT_NEAR(rb.mass(), 1 + td::kPi * 0.25f, 1e-4f);
   EXPECT_EQ(hand.getComponent<td::Collider2D>()->attachedRigidbody(), &rb);
   rb.setAngularVelocity(90);
   sim.steps(50);  // a quarter turn about the centre of mass
@@ -164,11 +165,11 @@ TEST(Bodies, ABodyAddedLaterTakesOverStaticCollidersAndTheyStayWhenItGoes) {
   Sim sim;
   sim.ground(-5);
   td::Object& o = sim.world.createObject("Crate");
-  o.addComponent<td::BoxCollider2D>().density = 3;
+  o.addComponent<td::BoxCollider2D>().setDensity(3);
   sim.steps(5);
   EXPECT_EQ(pos(o), td::Vec2(0, 0));  // static without a body
   auto& rb = o.addComponent<td::Rigidbody2D>();
-  EXPECT_NEAR(rb.bodyMass(), 3, 1e-5f);
+  EXPECT_NEAR(rb.mass(), 3, 1e-5f);
   sim.steps(5);
   EXPECT_LT(pos(o).y, -0.01f);
   const float y = pos(o).y;
@@ -198,7 +199,7 @@ TEST(Bodies, AMirroredObjectKeepsItsMirrorWhileItTurns) {
   Sim sim(noGravity());
   td::Object& o = sim.box("Car", {0, 0});
   o.transform().setRotation(td::Quat::euler(0, 180, 0));
-  body(o).angularDamping = 0;
+  body(o).setAngularDamping(0);
   body(o).setAngularVelocity(45);
   sim.steps(50);
   const td::Vec3 e = o.transform().rotation().eulerAngles();

@@ -44,7 +44,7 @@ TEST(Contacts, OneEnterPerTouchEvenForCollidersMadeOfSeveralPieces) {
   pill.transform().setPosition({0, 1, 0});
   pill.transform().setAngleZ(90);  // lying down: the box part and both round ends can touch
   pill.addComponent<td::Rigidbody2D>();
-  pill.addComponent<td::CapsuleCollider2D>().size = {0.5f, 2};
+  pill.addComponent<td::CapsuleCollider2D>().setSize({0.5f, 2});
   auto& l = pill.addComponent<Listener>();
   sim.steps(100);
   EXPECT_EQ(l.collisions("Ground"), 1);
@@ -60,7 +60,7 @@ TEST(Contacts, BodyObjectHearsAboutCollidersOnItsChildren) {
   auto& carListener = car.addComponent<Listener>();
   td::Object& wheel = sim.world.createObject("Wheel", &car);
   wheel.transform().setLocalPosition({0, -1, 0});
-  wheel.addComponent<td::CircleCollider2D>().radius = 0.4f;
+  wheel.addComponent<td::CircleCollider2D>().setRadius(0.4f);
   auto& wheelListener = wheel.addComponent<Listener>();
   sim.steps(60);
   EXPECT_EQ(carListener.collisions("Ground"), 1);
@@ -114,10 +114,10 @@ TEST(Contacts, SwitchingAColliderOffEndsItsOverlapAndOnStartsANewOne) {
   // Made a trigger at run time, as the cursor does with its own collider.
   td::Object& cursor = sim.world.createObject("Effector");
   cursor.transform().setPosition({8, 8, 0});
-  cursor.addComponent<td::CircleCollider2D>().radius = 0.3f;
+  cursor.addComponent<td::CircleCollider2D>().setRadius(0.3f);
   auto& cursorListener = cursor.addComponent<Listener>();
   sim.steps(1);
-  cursor.getComponent<td::CircleCollider2D>()->isTrigger = true;
+  cursor.getComponent<td::CircleCollider2D>()->setTrigger(true);
   cursor.transform().setPosition({0, 0, 0});
   sim.steps(2);
   EXPECT_EQ(cursorListener.enters("Ball"), 1);
@@ -164,8 +164,8 @@ TEST(Contacts, DestroyingObjectsInsideHandlersIsSafe) {
     ++coinEntries;
     self.world().destroy(&self.object());
   };
-  body(sim.box("P1", {9.4f, 10})).gravityScale = 0;
-  body(sim.box("P2", {10.6f, 10})).gravityScale = 0;
+  body(sim.box("P1", {9.4f, 10})).setGravityScale(0);
+  body(sim.box("P2", {10.6f, 10})).setGravityScale(0);
   sim.steps(60);
   EXPECT_EQ(sim.world.find("Crate0"), nullptr);
   EXPECT_EQ(sim.world.find("Crate1"), nullptr);

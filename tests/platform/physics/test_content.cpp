@@ -67,18 +67,18 @@ TEST(Content, EveryComponentLoadsFromASceneAndSimulates) {
   EXPECT_EQ(physics.settings().layerIndex("Character"), 9);
 
   auto* crate = w.find("Crate")->getComponent<td::Rigidbody2D>();
-  EXPECT_EQ(crate->bodyMass(), 3);
-  EXPECT_EQ(crate->gravityScale, 2);
-  EXPECT_FLOAT_EQ(crate->linearDamping, 0.1f);
+  EXPECT_EQ(crate->mass(), 3);
+  EXPECT_EQ(crate->gravityScale(), 2);
+  EXPECT_FLOAT_EQ(crate->linearDamping(), 0.1f);
   auto* box = w.find("Crate")->getComponent<td::BoxCollider2D>();
-  EXPECT_EQ(box->size, td::Vec2(1, 0.5f));
-  EXPECT_FLOAT_EQ(box->bounciness, 0.2f);
-  EXPECT_TRUE(w.find("Coin")->getComponent<td::CircleCollider2D>()->isTrigger);
+  EXPECT_EQ(box->size(), td::Vec2(1, 0.5f));
+  EXPECT_FLOAT_EQ(box->bounciness(), 0.2f);
+  EXPECT_TRUE(w.find("Coin")->getComponent<td::CircleCollider2D>()->isTrigger());
   auto* hinge = w.find("Arm")->getComponent<td::HingeJoint2D>();
-  EXPECT_EQ(hinge->connectedBody.get(), w.find("Pivot")->getComponent<td::Rigidbody2D>());
-  EXPECT_EQ(hinge->breakForce, 500);
+  EXPECT_EQ(hinge->connectedBody(), w.find("Pivot")->getComponent<td::Rigidbody2D>());
+  EXPECT_EQ(hinge->breakForce(), 500);
   EXPECT_TRUE(hinge->isSimulated());
-  EXPECT_EQ(w.find("Rock")->getComponent<td::Rigidbody2D>()->bodyMass(), 3);  // 4 minus the notch
+  EXPECT_EQ(w.find("Rock")->getComponent<td::Rigidbody2D>()->mass(), 3);  // 4 minus the notch
   EXPECT_EQ(w.find("Tnt")->getComponent<Blast>()->mask.bits, (1u << 9) | (1u << 14) | (1u << 3));
 
   for (int i = 0; i < 100; ++i) w.frame(0.02);
@@ -137,7 +137,7 @@ TEST(Content, BadFieldsGiveOneClearLine) {
 TEST(Content, ShapeValuesSetByCodeThatCannotBeSimulatedAreReported) {
   Sim sim;
   td::Object& o = sim.world.createObject("Flat");
-  o.addComponent<td::PolygonCollider2D>().points = {{0, 0}, {1, 0}, {2, 0}};
+  o.addComponent<td::PolygonCollider2D>().setPoints({{0, 0}, {1, 0}, {2, 0}});
   td::Object& tiny = sim.world.createObject("Tiny");
   tiny.transform().setLocalScale({0.001f, 0.001f, 1});
   tiny.addComponent<td::BoxCollider2D>();
@@ -149,7 +149,7 @@ TEST(Content, ShapeValuesSetByCodeThatCannotBeSimulatedAreReported) {
                 "physics: BoxCollider2D on 'Tiny' has a piece too small or too thin to simulate; the piece is left out"),
             1u);
   // Fixed by code: the collider joins.
-  o.getComponent<td::PolygonCollider2D>()->points = {{0, 0}, {1, 0}, {1, 1}};
+  o.getComponent<td::PolygonCollider2D>()->setPoints({{0, 0}, {1, 0}, {1, 1}});
   sim.steps(1);
   EXPECT_EQ(sim.physics.overlapPoint({0.8f, 0.2f}).size(), 1u);
 }
@@ -158,13 +158,13 @@ TEST(Content, ConcaveOutlinesAreSplitIntoPiecesThatCoverThem) {
   Sim sim;
   td::Object& o = sim.world.createObject("U");
   // A U shape: the notch between the arms is empty.
-  o.addComponent<td::PolygonCollider2D>().points = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+  o.addComponent<td::PolygonCollider2D>().setPoints({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
   EXPECT_EQ(sim.physics.overlapPoint({0.5f, 2.5f}).size(), 1u);
   EXPECT_EQ(sim.physics.overlapPoint({2.5f, 2.5f}).size(), 1u);
   EXPECT_EQ(sim.physics.overlapPoint({1.5f, 0.5f}).size(), 1u);
   EXPECT_TRUE(sim.physics.overlapPoint({1.5f, 2}).empty());
   td::Object& rb = sim.world.createObject("Body");
   rb.addComponent<td::Rigidbody2D>();
-  rb.addComponent<td::PolygonCollider2D>().points = o.getComponent<td::PolygonCollider2D>()->points;
-  EXPECT_NEAR(rb.getComponent<td::Rigidbody2D>()->bodyMass(), 7, 1e-3f);
+  rb.addComponent<td::PolygonCollider2D>().setPoints(o.getComponent<td::PolygonCollider2D>()->points());
+  EXPECT_NEAR(rb.getComponent<td::Rigidbody2D>()->mass(), 7, 1e-3f);
 }

@@ -11,7 +11,7 @@ struct Hanging {
   explicit Hanging(Sim& sim, float breakForce, float density = 2) {
     object = &sim.box("Weight", {0, 0}, {1, 1}, td::BodyType::Dynamic, density);
     joint = &object->addComponent<td::HingeJoint2D>();
-    joint->breakForce = breakForce;
+    joint->setBreakForce(breakForce);
     listener = &object->addComponent<Listener>();
     handle = joint;
   }
@@ -43,7 +43,7 @@ TEST(Joints, BreakOnlyAboveTheBreakForceAndNeverAtTheUnbreakableValue) {
     Hanging h(sim, c.breakForce);
     h.listener->onStep = [&](Listener&) { body(*h.object).addForce({0, -c.extraPull}); };
     float brokenAt = 0;
-    h.listener->onBroken = [&](Listener&, td::HingeJoint2D& j) { brokenAt = j.breakForce; };
+    h.listener->onBroken = [&](Listener&, td::HingeJoint2D& j) { brokenAt = j.breakForce(); };
     sim.steps(100);
     EXPECT_EQ(h.breaks(), c.breaks ? 1 : 0) << c.what;  // reported once
     EXPECT_EQ(static_cast<bool>(h.handle), !c.breaks) << c.what;
@@ -62,8 +62,8 @@ TEST(Joints, BreakTorque) {
   for (float breakTorque : {5.0f, 20.0f}) {
     Sim sim;
     Hanging h(sim, std::numeric_limits<float>::infinity());
-    h.joint->breakTorque = breakTorque;
-    h.joint->useLimits = true;  // held at 0°: the limit takes the whole applied torque
+    h.joint->setBreakTorque(breakTorque);
+    h.joint->setUseLimits(true);  // held at 0°: the limit takes the whole applied torque
     h.listener->onStep = [&](Listener&) { body(*h.object).addTorque(10); };
     sim.steps(50);
     EXPECT_EQ(h.breaks(), breakTorque < 10 ? 1 : 0) << breakTorque;
@@ -73,10 +73,10 @@ TEST(Joints, BreakTorque) {
 TEST(Joints, BreakForceRaisedWhileDraggingAndRestoredAfter) {
   Sim sim;
   Hanging h(sim, 15);  // the recorded break force is below the load
-  h.joint->breakForce = 1e38f;
+  h.joint->setBreakForce(1e38f);
   sim.steps(20);
   EXPECT_EQ(h.breaks(), 0);
-  h.joint->breakForce = 15;
+  h.joint->setBreakForce(15);
   sim.steps(1);
   EXPECT_EQ(h.breaks(), 1);
   EXPECT_FALSE(h.handle);
@@ -102,18 +102,17 @@ TEST(Joints, DisablingRemovesTheConstraintAndEnablingRestoresTheSameHinge) {
 TEST(Joints, MotorDrivesAndLimitsStopIt) {
   Sim sim(noGravity());
   Hanging h(sim, std::numeric_limits<float>::infinity());
-  h.joint->useMotor = true;
-  h.joint->motorSpeed = 90;
-  h.joint->maxMotorTorque = 1000;
+  h.joint->setUseMotor(true);
+  h.joint->setMotorSpeed(90);
+  h.joint->setMaxMotorTorque(1000);
   sim.steps(50);
   EXPECT_NEAR(h.joint->jointSpeed(), 90, 0.5f);
   EXPECT_NEAR(h.joint->jointAngle(), 90, 3);
   EXPECT_NEAR(h.object->transform().angleZ(), 90, 3);
 
-  h.joint->useLimits = true;
-  h.joint->lowerAngle = -30;
-  h.joint->upperAngle = 30;
-  h.joint->motorSpeed = -90;
+  h.joint->setUseLimits(true);
+  h.joint->setLimits(-30, 30);
+  h.joint->setMotorSpeed(-90);
   sim.steps(100);
   EXPECT_NEAR(h.joint->jointAngle(), -30, 1);
 }
@@ -124,14 +123,14 @@ TEST(Joints, ConnectedBodiesHangTogetherAndDoNotCollide) {
   td::Object& torso = sim.box("Torso", {0, 0});
   td::Object& arm = sim.box("Arm", {0.5f, 0});  // overlaps the torso by half
   auto& j = arm.addComponent<td::HingeJoint2D>();
-  j.connectedBody = &body(torso);
-  j.anchor = {-0.25f, 0};
+  j.setConnectedBody(&body(torso));
+  j.setAnchor({-0.25f, 0});
   sim.steps(60);
   const td::Vec3 a = arm.transform().transformPoint({-0.25f, 0, 0});
   const td::Vec3 t = torso.transform().transformPoint({0.25f, 0, 0});
   EXPECT_LT(td::Vec3::distance(a, t), 0.02f);
   EXPECT_LT(td::Vec2::distance(pos(arm), pos(torso)), 0.6f);  // not pushed apart
-  EXPECT_NEAR(j.resolvedConnectedAnchor().x, 0.25f, 1e-4f);
+  EXPECT_NEAR(j.connectedAnchor().x, 0.25f, 1e-4f);
 }
 
 TEST(Joints, ADisabledLimbControllerStillHearsLaterBreaks) {
@@ -140,10 +139,10 @@ TEST(Joints, ADisabledLimbControllerStillHearsLaterBreaks) {
   Sim sim;
   td::Object& part = sim.box("Neck", {0, 0}, {1, 1}, td::BodyType::Dynamic, 4);
   auto& first = part.addComponent<td::HingeJoint2D>();
-  first.anchor = {-0.4f, 0};
-  first.breakForce = 15;
+  first.setAnchor({-0.4f, 0});
+  first.setBreakForce(15);
   auto& second = part.addComponent<td::HingeJoint2D>();
-  second.anchor = {0.4f, 0};
+  second.setAnchor({0.4f, 0});
   second.setEnabled(false);  // the first one carries the whole 39 N
   auto& controller = part.addComponent<Listener>();
   controller.onBroken = [](Listener& self, td::HingeJoint2D&) { self.setEnabled(false); };
@@ -151,7 +150,7 @@ TEST(Joints, ADisabledLimbControllerStillHearsLaterBreaks) {
   ASSERT_EQ(controller.count("broken"), 1);
   EXPECT_FALSE(controller.enabled());
   second.setEnabled(true);
-  second.breakForce = 1;
+  second.setBreakForce(1);
   sim.steps(2);
   EXPECT_EQ(controller.count("broken"), 2);
   EXPECT_EQ(part.getComponent<td::HingeJoint2D>(), nullptr);
@@ -172,8 +171,8 @@ TEST(Joints, DestroyingTheConnectedBodyLeavesTheJointHoldingNothing) {
   td::Object& torso = sim.box("Torso", {0, 0}, {1, 1}, td::BodyType::Static);
   td::Object& arm = sim.box("Arm", {1, 0});
   auto& j = arm.addComponent<td::HingeJoint2D>();
-  j.connectedBody = &body(torso);
-  j.anchor = {-0.5f, 0};
+  j.setConnectedBody(&body(torso));
+  j.setAnchor({-0.5f, 0});
   sim.steps(10);
   EXPECT_TRUE(j.isSimulated());
   sim.world.destroy(&torso);
