@@ -29,7 +29,11 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, std::string contentDi
     : renderer_(renderer),
       fonts_(std::make_shared<FontSet>(fontFile)),
       images_(renderer, std::move(contentDir), std::move(log)),
-      texts_(renderer, *fonts_) {}
+      texts_(renderer, *fonts_) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 void radialOutline(float fraction, bool clockwise, std::vector<Vec2>& out) {
   out.clear();
@@ -122,8 +126,41 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
   // The whole image's size in output pixels, so vector images rasterise at the size they show.
   const Vec2 full{std::abs(c.size.x) * box_.scale / std::min(uSpan, 1.0f),
                   std::abs(c.size.y) * box_.scale / std::min(vSpan, 1.0f)};
-  SDL_Texture* tex = images_.texture(c.image, full);
-  if (!tex) return;
+  const bool whole = c.u0 == 0 && c.v0 == 0 && c.u1 == 1 && c.v1 == 1 && c.radial >= 1;
+  const bool upright = std::fmod(std::abs(c.angle), 360.0f) == 0;
+
+  if (software_ && whole) {
+    // The software renderer copies a texture of the drawn size pixel for pixel far faster than it scales
+    // or fills triangles: snap to whole pixels, and let the texture carry the mirroring (and the turn,
+    // for sprites that hold still at an angle).
+    const Vec2 at = box_.toOutput(c.center);
+    ImageCache::Image img;
+    if (upright) img = images_.image(c.image, full, c.flipX, c.flipY);
+    else img = images_.turned(c.image, full, c.flipX, c.flipY, static_cast<int>(std::lround(c.angle)));
+    if (img && (upright || (img.flipX == c.flipX && img.flipY == c.flipY))) {
+      const int w = upright ? std::max(1, static_cast<int>(std::lround(full.x))) : img.width;
+      const int h = upright ? std::max(1, static_cast<int>(std::lround(full.y))) : img.height;
+      const SDL_Rect dst{static_cast<int>(std::lround(at.x - static_cast<float>(w) * 0.5f)),
+                         static_cast<int>(std::lround(at.y - static_cast<float>(h) * 0.5f)), w, h};
+      SDL_SetTextureColorMod(img.texture, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(img.texture, tint.a);
+      SDL_SetTextureBlendMode(img.texture, img.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      const int flip = (c.flipX != img.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY != img.flipY ? SDL_FLIP_VERTICAL : 0);
+      if (flip)
+        SDL_RenderCopyEx(renderer_, img.texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      else
+        SDL_RenderCopy(renderer_, img.texture, nullptr, &dst);
+      return;
+    }
+    if (!img && upright) return;
+  }
+  const ImageCache::Image img = images_.image(c.image, full);
+  if (!img) return;
+  SDL_Texture* tex = img.texture;
+  // Vertex colours tint here; a tint left on the texture by a copy would apply twice.
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 
   SDL_FPoint q[4];
   quadCorners(c.center, c.size, c.angle, q);
@@ -178,20 +215,13 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
                      static_cast<int>(indices_.size()));
 }
 
-void DrawListRenderer::draw(const DrawList& list) {
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  box_ = Letterbox::fit({static_cast<float>(ow), static_cast<float>(oh)}, list.screen);
+SDL_Rect DrawListRenderer::viewRect() const {
+  return {static_cast<int>(box_.offset.x), static_cast<int>(box_.offset.y), static_cast<int>(std::lround(box_.size.x)),
+          static_cast<int>(std::lround(box_.size.y))};
+}
 
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect view{static_cast<int>(box_.offset.x), static_cast<int>(box_.offset.y),
-                      static_cast<int>(std::lround(box_.size.x)), static_cast<int>(std::lround(box_.size.y))};
-  SDL_RenderSetClipRect(renderer_, &view);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-
+void DrawListRenderer::commands(const DrawList& list) {
+  const SDL_Rect view = viewRect();
   for (const DrawCommand& c : list.commands) {
     switch (c.kind) {
       case DrawCommand::Kind::Clear: {
@@ -210,6 +240,31 @@ void DrawListRenderer::draw(const DrawList& list) {
       case DrawCommand::Kind::Text: text(c.text, box_.toOutput(c.a), c.size1 * box_.scale, toSdlColor(c.color)); break;
     }
   }
+}
+
+void DrawListRenderer::drawOver(const DrawList& list) {
+  const SDL_Rect view = viewRect();
+  SDL_RenderSetClipRect(renderer_, &view);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  commands(list);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void DrawListRenderer::draw(const DrawList& list) {
+  images_.beginFrame();
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  box_ = Letterbox::fit({static_cast<float>(ow), static_cast<float>(oh)}, list.screen);
+
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect view = viewRect();
+  SDL_RenderSetClipRect(renderer_, &view);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  commands(list);
   SDL_RenderSetClipRect(renderer_, nullptr);
   images_.endFrame();
   texts_.endFrame();

@@ -27,6 +27,8 @@ class DrawListRenderer {
 
   /// Draws `list` into the whole output: black bars, the letterboxed view clipped to itself.
   void draw(const DrawList& list);
+  /// Draws `list` over what is there, through the same letterbox (no clearing).
+  void drawOver(const DrawList& list);
   /// The letterbox of the last draw (input maps window pixels back through it).
   const Letterbox& letterbox() const { return box_; }
   /// A measure with the font that draws, for layout; it may outlive the renderer.
@@ -41,6 +43,8 @@ class DrawListRenderer {
   void text(const std::string& s, Vec2 topLeft, float pixels, SDL_Color color);
 
  private:
+  SDL_Rect viewRect() const;
+  void commands(const DrawList& list);
   void sprite(const DrawCommand& c);
   void rect(const DrawCommand& c);
   void quadCorners(Vec2 center, Vec2 size, float angleDeg, SDL_FPoint (&out)[4]) const;
@@ -49,6 +53,7 @@ class DrawListRenderer {
                  float ua, float ub, float va, float vb);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;
   std::shared_ptr<FontSet> fonts_;
   ImageCache images_;
   TextCache texts_;

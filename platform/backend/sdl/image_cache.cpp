@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 namespace td {
 
 namespace {
-// Size steps: step k rasterises at 2^(k/4) of the natural size.
-constexpr int kStepsPerOctave = 4;
 
 bool isSvg(const std::string& path) {
   if (path.size() < 4) return false;
@@ -21,19 +20,45 @@ bool isSvg(const std::string& path) {
   return ext == ".svg";
 }
 
-SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-  SDL_FreeSurface(s);
-  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  return t;
+bool allOpaque(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  if (s->format->BytesPerPixel != 4) return false;
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  bool opaque = true;
+  for (int row = 0; row < s->h && opaque; ++row) {
+    const auto* p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + row * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((p[x] & s->format->Amask) != s->format->Amask) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return opaque;
 }
+
+// Mirrors a 32-bit surface in place.
+void mirror(SDL_Surface* s, bool x, bool y) {
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  auto* base = static_cast<Uint8*>(s->pixels);
+  if (x)
+    for (int row = 0; row < s->h; ++row) {
+      auto* p = reinterpret_cast<Uint32*>(base + row * s->pitch);
+      std::reverse(p, p + s->w);
+    }
+  if (y)
+    for (int top = 0, bottom = s->h - 1; top < bottom; ++top, --bottom)
+      std::swap_ranges(base + top * s->pitch, base + top * s->pitch + s->w * 4, base + bottom * s->pitch);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+}
+
 }  // namespace
 
 ImageCache::ImageCache(SDL_Renderer* renderer, std::string contentDir, LogSink log)
     : renderer_(renderer), contentDir_(std::move(contentDir)), log_(std::move(log)) {}
 
 ImageCache::~ImageCache() {
-  for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
+  for (auto& [key, e] : textures_) SDL_DestroyTexture(e.image.texture);
 }
 
 ImageCache::Source& ImageCache::source(const std::string& path) {
@@ -64,71 +89,160 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
     fail(std::string("cannot read the image (") + IMG_GetError() + ")");
     return src;
   }
+  ++loads_;
   src.width = natural->w;
   src.height = natural->h;
-  ++loads_;
-  if (src.width <= 0 || src.height <= 0) {
-    SDL_FreeSurface(natural);
-    fail("the image is empty");
-    return src;
-  }
-  // The natural size is the first texture: bitmaps need no other, vectors often start there.
-  const int step = 0;
-  SDL_Texture* t = toTexture(renderer_, natural);
+  SDL_Texture* t = src.width > 0 && src.height > 0 ? SDL_CreateTextureFromSurface(renderer_, natural) : nullptr;
+  const bool opaque = t && allOpaque(natural);
+  SDL_FreeSurface(natural);
   if (!t) {
-    fail(std::string("cannot make a texture (") + SDL_GetError() + ")");
+    fail(src.width > 0 ? std::string("cannot make a texture (") + SDL_GetError() + ")" : "the image is empty");
     return src;
   }
-  textures_[{path, step}] = {t, frame_};
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  textures_[{path, 0, 0, 0}] = {{t, src.width, src.height, false, false, opaque}, frame_};
   return src;
 }
 
-SDL_Texture* ImageCache::load(Source& src, int step) {
-  const double factor = std::pow(2.0, static_cast<double>(step) / kStepsPerOctave);
-  const int w = std::max(1, static_cast<int>(std::lround(src.width * factor)));
-  const int h = std::max(1, static_cast<int>(std::lround(src.height * factor)));
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size())), w, h);
-  if (!s) return nullptr;
+ImageCache::Image ImageCache::make(const std::string& path, const Source& src, int w, int h, int flips) {
+  SDL_Surface* s = nullptr;
+  if (src.vector) {
+    // This loader leaves the stream to its caller.
+    SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
+    s = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+  } else {
+    // Bitmaps are only ever mirrored: read again at their own size.
+    s = IMG_Load((contentDir_ + "/" + path).c_str());
+  }
+  if (!s) return {};
   ++loads_;
-  return toTexture(renderer_, s);
+  if (flips) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (!c) return {};
+    s = c;
+    mirror(s, flips & 1, flips & 2);
+  }
+  Image img{SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, (flips & 1) != 0, (flips & 2) != 0, allOpaque(s)};
+  SDL_FreeSurface(s);
+  if (!img.texture) return {};
+  SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+  return img;
 }
 
-SDL_Texture* ImageCache::texture(const std::string& path, Vec2 pixels) {
+ImageCache::Image ImageCache::nearest(const std::string& path, int w, int h) {
+  // The smallest unmirrored one that covers the size, else the largest.
+  Entry* best = nullptr;
+  Entry* largest = nullptr;
+  for (auto it = textures_.lower_bound({path, 0, 0, 0}); it != textures_.end() && std::get<0>(it->first) == path; ++it) {
+    if (std::get<3>(it->first) != 0) continue;
+    Entry& e = it->second;
+    if (!largest || e.image.width > largest->image.width) largest = &e;
+    if (e.image.width >= w && e.image.height >= h && (!best || e.image.width < best->image.width)) best = &e;
+  }
+  Entry* pick = best ? best : largest;
+  return pick ? use(*pick) : Image{};
+}
+
+ImageCache::Image ImageCache::image(const std::string& path, Vec2 pixels, bool flipX, bool flipY) {
   Source& src = source(path);
-  if (src.failed) return nullptr;
-  int step = 0;
+  if (src.failed) return {};
+  const int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0);
+  int w = src.width, h = src.height;
   if (src.vector) {
-    const double need = std::max(std::abs(pixels.x) / src.width, std::abs(pixels.y) / src.height);
-    const double limit = static_cast<double>(kMaxSide) / std::max(src.width, src.height);
-    const double k = std::clamp(need, 1.0 / 64, std::max(limit, 1.0 / 64));
-    step = static_cast<int>(std::ceil(std::log2(k) * kStepsPerOctave - 1e-6));
-    // Never past the largest allowed side.
-    while (step > 0 && std::pow(2.0, static_cast<double>(step) / kStepsPerOctave) > limit) --step;
+    // Exact size, the longer side at most kMaxSide.
+    const double fit = std::min(1.0, static_cast<double>(kMaxSide) / std::max({1.0f, std::abs(pixels.x), std::abs(pixels.y)}));
+    w = std::clamp(static_cast<int>(std::lround(std::abs(pixels.x) * fit)), 1, kMaxSide);
+    h = std::clamp(static_cast<int>(std::lround(std::abs(pixels.y) * fit)), 1, kMaxSide);
   }
-  auto it = textures_.find({path, step});
-  if (it == textures_.end()) {
-    SDL_Texture* t = load(src, step);
-    if (!t) {
-      // Keep drawing at the size we have rather than nothing.
-      for (auto& [key, e] : textures_)
-        if (key.first == path) {
-          e.lastUsed = frame_;
-          return e.texture;
-        }
-      return nullptr;
+  const bool natural = w == src.width && h == src.height;
+  const Key key{path, natural && !flips ? 0 : w, natural && !flips ? 0 : h, flips};
+  if (auto it = textures_.find(key); it != textures_.end()) return use(it->second);
+  if (mayRasterise()) {
+    if (Image img = make(path, src, w, h, flips)) {
+      textures_[key] = {img, frame_};
+      return img;
     }
-    it = textures_.emplace(std::make_pair(path, step), Entry{t, frame_}).first;
   }
-  it->second.lastUsed = frame_;
-  return it->second.texture;
+  return nearest(path, w, h);
+}
+
+bool ImageCache::mayRasterise() {
+  if (made_ >= kRasterisationsAlways && SDL_GetPerformanceCounter() >= deadline_) return false;
+  ++made_;
+  return true;
+}
+
+ImageCache::Image ImageCache::turn(const Image& base, int degrees) {
+  const float rad = static_cast<float>(degrees) * kDeg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+  const float w = static_cast<float>(base.width), h = static_cast<float>(base.height);
+  const int bw = static_cast<int>(std::ceil(std::abs(w * cs) + std::abs(h * sn))) + 2;
+  const int bh = static_cast<int>(std::ceil(std::abs(w * sn) + std::abs(h * cs))) + 2;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
+  if (!t) return {};
+  SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, t) != 0) {
+    SDL_DestroyTexture(t);
+    return {};
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  // Copy the texels as they are (no blending into the transparent target), turned about the centre.
+  SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(base.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(base.texture, 255);
+  const float cx = static_cast<float>(bw) * 0.5f, cy = static_cast<float>(bh) * 0.5f;
+  const float lx[4] = {-w / 2, w / 2, w / 2, -w / 2}, ly[4] = {-h / 2, -h / 2, h / 2, h / 2};
+  const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+  SDL_Vertex vert[4];
+  for (int i = 0; i < 4; ++i)
+    vert[i] = {{cx + lx[i] * cs + ly[i] * sn, cy - lx[i] * sn + ly[i] * cs}, {255, 255, 255, 255}, {u[i], v[i]}};
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, base.texture, vert, 4, idx, 6);
+  SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, before);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return {t, bw, bh, base.flipX, base.flipY, false};
+}
+
+ImageCache::Image ImageCache::turned(const std::string& path, Vec2 pixels, bool flipX, bool flipY, int degrees) {
+  degrees = ((degrees % 360) + 360) % 360;
+  const Image base = image(path, pixels, flipX, flipY);
+  // Only an exact, correctly mirrored base is worth turning.
+  if (!base || base.width != std::max(1, static_cast<int>(std::lround(std::abs(pixels.x)))) ||
+      base.height != std::max(1, static_cast<int>(std::lround(std::abs(pixels.y)))) || base.flipX != flipX ||
+      base.flipY != flipY)
+    return {};
+  const int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0);
+  const Key key{path, base.width, base.height, flips | ((degrees + 1) << 2)};
+  if (auto it = textures_.find(key); it != textures_.end()) return use(it->second);
+  auto [asked, fresh] = askedTurns_.try_emplace(key, frame_);
+  const bool again = !fresh && asked->second >= frame_ - 1;
+  asked->second = frame_;
+  if (!again || !mayRasterise()) return {};
+  askedTurns_.erase(asked);
+  Image img = turn(base, degrees);
+  if (img) textures_[key] = {img, frame_};
+  return img;
+}
+
+void ImageCache::beginFrame() {
+  made_ = 0;
+  deadline_ = SDL_GetPerformanceCounter() +
+              static_cast<Uint64>(kRasterSecondsPerFrame * static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
 void ImageCache::endFrame(int maxIdleFrames) {
   ++frame_;
   if (frame_ % 30 != 0) return;
+  std::erase_if(askedTurns_, [this](const auto& p) { return p.second < frame_ - 2; });
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > maxIdleFrames) {
-      SDL_DestroyTexture(it->second.texture);
+    // The natural size stays: it is the stand-in of last resort.
+    if (frame_ - it->second.lastUsed > maxIdleFrames && std::get<1>(it->first) != 0) {
+      SDL_DestroyTexture(it->second.image.texture);
       it = textures_.erase(it);
     } else {
       ++it;

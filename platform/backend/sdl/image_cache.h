@@ -1,13 +1,15 @@
 // Sprite images as SDL textures, read from the content folder. PNG (and the other bitmap formats
-// SDL_image reads) load once at their own size; SVG is rasterised at the size it is drawn in the window,
-// in steps of a quarter octave, so a sprite stays sharp at any window size without a new rasterisation
-// for every small change. Textures unused for a while are freed.
+// SDL_image reads) load once at their own size; SVG is rasterised at the exact size it is drawn in the
+// window, so it stays sharp and (in the software renderer) copies pixel for pixel. Rasterising is slow,
+// so only a few sizes are made per frame; meanwhile the nearest size at hand stands in, scaled.
+// Textures unused for a while are freed.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/core/math.h"
@@ -21,42 +23,74 @@ class ImageCache {
  public:
   using LogSink = std::function<void(std::string_view)>;
   static constexpr int kMaxSide = 4096;
+  /// Per frame, rasterising goes on while this much time has not passed, and always for a couple.
+  static constexpr double kRasterSecondsPerFrame = 0.008;
+  static constexpr int kRasterisationsAlways = 2;
+
+  struct Image {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;  // the texture's pixels
+    bool flipX = false, flipY = false;  // mirrored in the texture itself
+    bool opaque = false;                // no pixel lets anything through: copies need no blending
+    explicit operator bool() const { return texture != nullptr; }
+  };
 
   ImageCache(SDL_Renderer* renderer, std::string contentDir, LogSink log);
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
 
-  /// The texture for `path` to cover `pixels` (output pixels of the whole image, not the drawn part), or
-  /// nullptr when the image cannot be read (logged once per path).
-  SDL_Texture* texture(const std::string& path, Vec2 pixels);
+  /// The image at `path` for covering `pixels` output pixels (the whole image, not a drawn part),
+  /// mirrored inside the texture when asked and possible. Empty when the image cannot be read (logged
+  /// once per path). Check `flipX`/`flipY` of the result: a stand-in may come unmirrored.
+  Image image(const std::string& path, Vec2 pixels, bool flipX = false, bool flipY = false);
+  /// The image of `image()` turned by `degrees` (whole, counter-clockwise on screen) into a texture of its
+  /// bounding box, for renderers that copy much faster than they turn. Made only for a turn asked for in
+  /// two frames running, so a sprite that spins all the time never pays for it; empty otherwise.
+  Image turned(const std::string& path, Vec2 pixels, bool flipX, bool flipY, int degrees);
+  /// Starts a frame's rasterisation budget.
+  void beginFrame();
   /// Ends a frame: frees textures not used for `maxIdleFrames` frames.
   void endFrame(int maxIdleFrames = 180);
 
   size_t textureCount() const { return textures_.size(); }
-  /// How many rasterisations and decodes have run (tests and the overlay read it).
+  /// How many rasterisations and decodes have run (tests read it).
   size_t loads() const { return loads_; }
 
  private:
   struct Source {
     bool failed = false;
     bool vector = false;
-    std::string bytes;    // SVG text, kept to rasterise other sizes
+    std::string bytes;          // SVG text, kept to rasterise other sizes
     int width = 0, height = 0;  // natural size
   };
   struct Entry {
-    SDL_Texture* texture = nullptr;
+    Image image;
     long long lastUsed = 0;
   };
+  // Path, width, height, mirror bits (1: x, 2: y) plus (turn in degrees + 1) * 4. The natural size of
+  // every image is kept under 0 x 0.
+  using Key = std::tuple<std::string, int, int, int>;
+
   Source& source(const std::string& path);
-  SDL_Texture* load(Source& src, int step);
+  Image make(const std::string& path, const Source& src, int w, int h, int flips);
+  Image nearest(const std::string& path, int w, int h);
+  bool mayRasterise();
+  Image turn(const Image& base, int degrees);
+  Image use(Entry& e) {
+    e.lastUsed = frame_;
+    return e.image;
+  }
 
   SDL_Renderer* renderer_;
   std::string contentDir_;
   LogSink log_;
   std::unordered_map<std::string, Source> sources_;
-  std::map<std::pair<std::string, int>, Entry> textures_;  // by path and size step (0 for bitmaps)
+  std::map<Key, Entry> textures_;
+  std::map<Key, long long> askedTurns_;  // turns asked for once, by the frame they were asked in
   long long frame_ = 0;
+  int made_ = 0;                   // rasterisations this frame
+  unsigned long long deadline_ = 0;  // performance counter
   size_t loads_ = 0;
 };
 

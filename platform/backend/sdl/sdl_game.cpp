@@ -15,6 +15,14 @@ namespace td {
 
 namespace {
 
+// Notes when the frame's physics steps are over: the input phase comes right after them.
+class StepClock final : public System {
+ public:
+  explicit StepClock(World&) {}
+  void input() override { stepsDone = SDL_GetPerformanceCounter(); }
+  Uint64 stepsDone = 0;
+};
+
 double seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 void openAudio(World& world) {
@@ -31,7 +39,7 @@ void openAudio(World& world) {
 }  // namespace
 
 SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const DrawListSource& drawList,
-                           const TextMetricsSink& metrics) {
+                           const TextMetricsSink& metrics, const OverlaySource& overlaySource) {
   SdlGameResult result;
   auto log = [&world](std::string_view l) { world.log().write(l); };
   std::unique_ptr<SdlWindow> window;
@@ -50,7 +58,8 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
   Input& input = world.service<Input>();
   SdlInput events;
   DebugOverlay overlay;
-  DrawList empty;
+  StepClock& clock = world.service<StepClock>();
+  DrawList empty, extra;
   const double frameBudget = 1.0 / 60.0;  // without vsync, do not spin faster than a display would
 
   Uint64 last = SDL_GetPerformanceCounter();
@@ -89,6 +98,12 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
       list = &empty;
     }
     renderer->draw(*list);
+    if (overlay.visible() && overlaySource) {
+      extra.commands.clear();
+      extra.screen = list->screen;
+      overlaySource(world, extra);
+      renderer->drawOver(extra);
+    }
     overlay.draw(*renderer, world);
     const Uint64 drawEnd = SDL_GetPerformanceCounter();
 
@@ -101,7 +116,8 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
       }
     }
     SDL_RenderPresent(window->renderer());
-    overlay.record(seconds(SDL_GetPerformanceCounter() - start), seconds(gameEnd - start), -1,
+    const double steps = clock.stepsDone >= start ? seconds(clock.stepsDone - start) : -1;
+    overlay.record(seconds(SDL_GetPerformanceCounter() - start), seconds(gameEnd - start), steps,
                    seconds(drawEnd - gameEnd));
     if (isLastFrame) {
       world.quit();

@@ -26,6 +26,8 @@ struct SdlGameOptions {
 
 /// What the game drew this frame; nullptr draws the empty view.
 using DrawListSource = std::function<const DrawList*(World&)>;
+/// Extra drawing for the F3 overlay in the game's screen pixels (physics shapes, joint loads).
+using OverlaySource = std::function<void(World&, DrawList&)>;
 /// Called once the renderer's font exists, to hand its text measures to layout.
 using TextMetricsSink = std::function<void(World&, std::unique_ptr<TextMetrics>)>;
 
@@ -40,7 +42,7 @@ class SdlGame {
   /// Runs the world until it quits (window closed or the game's quit). Never throws: a window that cannot
   /// open or a content error comes back in the result.
   static SdlGameResult run(World& world, const SdlGameOptions& options, const DrawListSource& drawList,
-                           const TextMetricsSink& metrics = {});
+                           const TextMetricsSink& metrics = {}, const OverlaySource& overlay = {});
 };
 
 }  // namespace td

@@ -33,6 +33,8 @@ SdlWindow::SdlWindow(const WindowOptions& options, LogSink log) {
     if (!renderer_ && log) log(std::string("Renderer: no hardware renderer (") + SDL_GetError() + "), drawing in software");
   }
   if (!renderer_) {
+    // Straight to the window's pixels: presenting through a GL texture costs more than it saves here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
       std::string why = SDL_GetError();

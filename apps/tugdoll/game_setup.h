@@ -1,0 +1,31 @@
+// Setting up one run of the game, the same for the window and the headless runner: the world with every
+// component class, the screen, the data directory, the build list and the first scene.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+
+/// A bad argument or unusable content before the first frame; one line.
+class SetupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct GameSetup {
+  std::string contentDir;
+  uint64_t seed = 1;
+  td::Vec2 screen{1920, 1080};
+  std::optional<std::string> dataDir;  // empty: the OS per-user data folder
+  std::optional<std::string> scene;    // build index or scene name, loaded after the first frame
+};
+
+/// Builds the world and loads build index 0. Throws SetupError.
+std::unique_ptr<td::World> setUpGame(const GameSetup& setup);
+/// Undoes what setUpGame changed outside the world (the save store's log sink).
+void tearDownGame();

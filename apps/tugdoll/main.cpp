@@ -1,0 +1,95 @@
+// tugdoll: the game window, or with --headless the same game at a fixed frame time with scripted input
+// and a per-frame trace, for tests and tools.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include "apps/tugdoll/command_line.h"
+#include "apps/tugdoll/game_setup.h"
+#include "apps/tugdoll/render_hookup.h"
+#include "platform/backend/headless/headless_runner.h"
+#include "platform/backend/sdl/sdl_game.h"
+
+#ifndef TUGDOLL_CONTENT_DIR
+#define TUGDOLL_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+int fail(int code, const std::string& message) {
+  std::fprintf(stderr, "tugdoll: %s\n", message.c_str());
+  return code;
+}
+
+int runHeadless(const CommandLine& cl, GameSetup setup) {
+  td::HeadlessOptions options;
+  if (cl.frames) options.frames = *cl.frames;
+  if (cl.dt) options.dt = *cl.dt;
+  options.trace = cl.trace;
+  try {
+    if (cl.input) options.input = td::InputScript::load(*cl.input);
+  } catch (const td::InputScriptError& e) {
+    return fail(2, e.what());
+  }
+  setup.seed = cl.seed.value_or(1);
+  std::unique_ptr<td::World> world;
+  try {
+    world = setUpGame(setup);
+  } catch (const SetupError& e) {
+    return fail(1, e.what());
+  }
+  const td::HeadlessResult result = td::HeadlessRunner::run(*world, options, std::cout);
+  std::cout.flush();
+  if (result.ok) world->quit();  // the app ends as on a device: quit handlers save
+  tearDownGame();
+  if (!result.ok) return fail(1, result.error);
+  if (world->failed()) return fail(1, world->failure());
+  return 0;
+}
+
+int runWindow(const CommandLine& cl, GameSetup setup) {
+  setup.seed = cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::unique_ptr<td::World> world;
+  try {
+    world = setUpGame(setup);
+  } catch (const SetupError& e) {
+    return fail(1, e.what());
+  }
+  world->log().echoTo(stderr);
+  td::SdlGameOptions options;
+  options.window.width = cl.windowWidth;
+  options.window.height = cl.windowHeight;
+  options.window.software = cl.softwareRenderer;
+  options.contentDir = cl.contentDir;
+  if (cl.font) options.fontFile = *cl.font;
+  options.frames = cl.frames.value_or(-1);
+  options.fixedDt = cl.dt;
+  options.screenshot = cl.screenshot.value_or("");
+  options.audio = !cl.mute;
+  const td::SdlGameResult result = td::SdlGame::run(*world, options, drawListSource(), textMetricsSink());
+  tearDownGame();
+  if (!result.ok) return fail(1, result.error);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  try {
+    cl = parseCommandLine(argc, argv, TUGDOLL_CONTENT_DIR);
+  } catch (const UsageError& e) {
+    return fail(2, e.what());
+  }
+  if (cl.help) {
+    std::cout << cl.helpText;
+    return 0;
+  }
+  std::ios::sync_with_stdio(false);
+  GameSetup setup;
+  setup.contentDir = cl.contentDir;
+  setup.screen = {static_cast<float>(cl.screenWidth), static_cast<float>(cl.screenHeight)};
+  setup.dataDir = cl.dataDir;
+  setup.scene = cl.scene;
+  return cl.headless ? runHeadless(cl, setup) : runWindow(cl, setup);
+}

@@ -1,0 +1,14 @@
+#include "apps/tugdoll/render_hookup.h"
+
+#include "platform/core/world.h"
+#include "platform/render/render_service.h"
+
+td::DrawListSource drawListSource() {
+  return [](td::World& world) -> const td::DrawList* { return &world.service<td::RenderService>().drawList(); };
+}
+
+td::TextMetricsSink textMetricsSink() {
+  return [](td::World& world, std::unique_ptr<td::TextMetrics> m) {
+    world.service<td::RenderService>().setTextMetrics(std::move(m));
+  };
+}

@@ -1,0 +1,185 @@
+// The game program driven from outside, as tools and later checks drive it: exit codes, the one-line
+// refusals, the trace, scenes by index and name, the data folder, and the same output for the same
+// arguments.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::RunResult;
+
+const std::string kApp = TUGDOLL_APP;
+const std::string kFixture = std::string(TUGDOLL_FIXTURES_DIR) + "/app";
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "tugdoll-app-XXXXXX").string();
+    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
+    path_ = t;
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string str() const { return path_.string(); }
+  std::string file(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / name) << text;
+    return (path_ / name).string();
+  }
+
+ private:
+  fs::path path_;
+};
+
+RunResult headless(std::vector<std::string> args, const TempDir& data) {
+  args.insert(args.begin(), {"--headless", "--data-dir", data.str()});
+  return apptest::runProgram(kApp, args);
+}
+
+void expectOneLineError(const RunResult& r, const std::string& part) {
+  EXPECT_NE(r.code, 0);
+  EXPECT_FALSE(r.timedOut);
+  const auto lines = r.errLines();
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_EQ(lines[0].rfind("tugdoll: ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+}
+
+TEST(TugdollHeadless, TheShippedGameRunsAHundredFramesQuietly) {
+  TempDir data;
+  const RunResult r = headless({"--frames", "100"}, data);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(TugdollHeadless, TracesEveryFrameAndLoadsTheSceneAfterTheFirstFrame) {
+  TempDir data;
+  for (const char* scene : {"3", "Level 1"}) {
+    SCOPED_TRACE(scene);
+    const RunResult r = headless({"--content", kFixture, "--frames", "4", "--dt", "0.25", "--scene", scene, "--trace",
+                                  "Box,Main Camera,GameData"},
+                                 data);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream in(r.out);
+    std::vector<nlohmann::json> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["frame"], 1);
+    EXPECT_EQ(lines[3]["frame"], 4);
+    EXPECT_EQ(lines[3]["time"], 1.0);  // --dt holds for every frame
+    // Frame 1 ran the menu; its end loaded the level, so the menu's camera is gone and the saver stays.
+    EXPECT_EQ(lines[0]["scene"], 3);
+    std::vector<std::string> names;
+    for (const auto& o : lines[1]["objects"]) names.push_back(o["path"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Main Camera", "Box", "GameData"}));
+    EXPECT_EQ(lines[1]["objects"][1]["pos"], nlohmann::json::parse("[0,3,0]"));
+  }
+  const RunResult menu = headless({"--content", kFixture, "--frames", "2", "--trace", "GameData"}, data);
+  ASSERT_EQ(menu.code, 0) << menu.err;
+  EXPECT_NE(menu.out.find(R"("scene":0)"), std::string::npos);
+  EXPECT_EQ(menu.out.find(R"("scene":3)"), std::string::npos);
+}
+
+TEST(TugdollHeadless, TheSameArgumentsGiveTheSameOutputByteForByte) {
+  TempDir dir;
+  const std::string input = dir.file("drag.txt",
+                                     "# press, drag, let go\n"
+                                     "at 2 pointer down 960 540\n"
+                                     "at 3 pointer move 1200 400\n"
+                                     "at 20 pointer up\n"
+                                     "at 25 key 27\n"
+                                     "at 30 touch began 0 100 100\n"
+                                     "at 31 touch ended 0 100 100\n");
+  TempDir a, b;
+  const std::vector<std::string> args = {"--content", kFixture, "--scene", "Level 1", "--frames", "90", "--seed", "7",
+                                         "--input", input, "--trace", "Box,Main Camera,GameData"};
+  const RunResult first = headless(args, a), second = headless(args, b);
+  ASSERT_EQ(first.code, 0) << first.err;
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 90);
+  EXPECT_EQ(first.out, second.out);
+}
+
+TEST(TugdollHeadless, TheDataFolderReceivesTheSaves) {
+  TempDir data;
+  const RunResult r = headless({"--content", kFixture, "--frames", "3"}, data);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(fs::path(data.str()) / "GameData" / "cardata"));
+}
+
+TEST(TugdollHeadless, BadArgumentsAreRefusedWithOneLine) {
+  TempDir data, dir;
+  const std::string notDir = dir.file("plain.txt", "x");
+  struct Case {
+    std::vector<std::string> args;
+    const char* part;
+  } cases[] = {
+      {{"--frames", "abc"}, "--frames abc: expects a whole number of frames"},
+      {{"--frames", "-1"}, "--frames -1: expects a whole number of frames"},
+      {{"--frames"}, "--frames"},
+      {{"--dt", "0"}, "--dt 0: expects a frame time in seconds"},
+      {{"--dt", "fast"}, "--dt fast: expects a frame time in seconds"},
+      {{"--dt", "nan"}, "--dt nan: expects a frame time in seconds"},
+      {{"--dt", "0.5"}, "--dt 0.5: expects a frame time in seconds, above 0 and at most 1/3"},
+      {{"--seed", "-5"}, "--seed -5: expects a whole number"},
+      {{"--screen", "1920"}, "--screen 1920: expects WIDTHxHEIGHT"},
+      {{"--screen", "0x0"}, "--screen 0x0: each side must be between 16 and 16384 pixels"},
+      {{"--trace", "Box,,Torso"}, "--trace Box,,Torso: expects object names separated by commas"},
+      {{"--scene", "99"}, "--scene 99: content/build.json has no scene at build index 99"},
+      {{"--scene", "Level 9"}, "--scene Level 9: content/build.json has no scene named \"Level 9\""},
+      {{"--input", "no/such/file.txt"}, "no/such/file.txt: cannot open the input file"},
+      {{"--content", "no/such/folder"}, "no content folder at no/such/folder"},
+      {{"--data-dir", notDir}, "is not a folder"},
+      {{"--bogus"}, "--bogus"},
+      {{"--screenshot", "x.png"}, "--screenshot: there is no window with --headless"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    std::vector<std::string> args = {"--content", kFixture};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    expectOneLineError(headless(args, data), c.part);
+  }
+  // Window-only and headless-only arguments in the wrong mode.
+  expectOneLineError(apptest::runProgram(kApp, {"--input", "x.txt"}), "--input: needs --headless");
+  expectOneLineError(apptest::runProgram(kApp, {"--trace", "Box"}), "--trace: needs --headless");
+}
+
+TEST(TugdollHeadless, ABadInputLineNamesTheFileAndTheLine) {
+  TempDir data, dir;
+  const std::string input = dir.file("bad.txt", "# fine\nat 1 pointer down 1 2\nat 2 pointer jump 3 4\n");
+  const RunResult r = headless({"--content", kFixture, "--input", input}, data);
+  expectOneLineError(r, input + ":3: unknown pointer action 'jump' (down, move or up)");
+  EXPECT_EQ(r.code, 2);
+}
+
+TEST(TugdollHeadless, BadContentEndsTheRunWithOneLine) {
+  TempDir data;
+  const RunResult broken = headless({"--content", kFixture, "--scene", "Broken", "--trace", "Oops"}, data);
+  expectOneLineError(broken, "frame 1: content/scenes/broken.json: object 'Oops': unknown component class 'NoSuchBehaviour'");
+  EXPECT_EQ(broken.code, 1);
+  EXPECT_EQ(std::count(broken.out.begin(), broken.out.end(), '\n'), 1);  // the trace of the failing frame
+
+  const RunResult noStart = headless({"--content", std::string(TUGDOLL_FIXTURES_DIR) + "/app_without_start"}, data);
+  expectOneLineError(noStart, "content/build.json: no scene at build index 0");
+  EXPECT_EQ(noStart.code, 1);
+}
+
+TEST(TugdollHeadless, HelpListsTheOptions) {
+  const RunResult r = apptest::runProgram(kApp, {"--help"});
+  EXPECT_EQ(r.code, 0);
+  for (const char* o : {"--headless", "--scene", "--frames", "--dt", "--seed", "--screen", "--data-dir", "--input",
+                        "--trace", "--content", "--font"})
+    EXPECT_NE(r.out.find(o), std::string::npos) << o;
+  EXPECT_EQ(r.out.find("--screenshot"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The SDL backend drawing a hand-built draw list in a real window on a virtual display: what lands where,
+// in which colour. Checks regions and colours, never whole images.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/backend/sdl/draw_list_renderer.h"
+#include "platform/backend/sdl/sdl_window.h"
+#include "xvfb_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Rgb {
+  int r, g, b;
+};
+
+class SdlDrawingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    display_ = new desktoptest::XvfbDisplay(1280, 720);
+    if (!display_->ok()) return;
+    setenv("DISPLAY", display_->name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+#ifdef __SANITIZE_ADDRESS__
+    // The GL drivers of a virtual display leak at exit, which would hide our own leaks: draw in software.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+#endif
+  }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!display_->ok()) GTEST_SKIP() << "no Xvfb";
+    char tmpl[] = "/tmp/tugdoll-draw-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    content_ = tmpl;
+    fs::create_directories(content_ / "sprites");
+    // A plain square with no outline, white, so that tints show as they are.
+    std::ofstream(content_ / "sprites/white.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+           R"(<rect width="64" height="64" fill="#ffffff"/></svg>)";
+    // Left half red, right half green, to see flips, sub-rects and tiling.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 16, 16}, right{16, 0, 16, 16};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    IMG_SavePNG(s, (content_ / "sprites/halves.png").c_str());
+    SDL_FreeSurface(s);
+
+    td::WindowOptions w;
+    w.width = 960;  // 4:3, so the 16:9 view has bars above and below: scale 0.5, view from y = 90
+    w.height = 720;
+    w.software = software_;
+    window_ = std::make_unique<td::SdlWindow>(w, [this](std::string_view l) { log_.emplace_back(l); });
+    renderer_ = std::make_unique<td::DrawListRenderer>(window_->renderer(), content_.string(), kFont,
+                                                       [this](std::string_view l) { log_.emplace_back(l); });
+  }
+  void TearDown() override {
+    renderer_.reset();
+    window_.reset();
+    if (!content_.empty()) fs::remove_all(content_);
+  }
+
+  // Draws the list and reads the output back.
+  void draw(const td::DrawList& list) {
+    renderer_->draw(list);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(window_->renderer(), &w, &h);
+    width_ = w;
+    pixels_.assign(static_cast<size_t>(w * h * 3), 0);
+    ASSERT_EQ(SDL_RenderReadPixels(window_->renderer(), nullptr, SDL_PIXELFORMAT_RGB24, pixels_.data(), w * 3), 0)
+        << SDL_GetError();
+    SDL_RenderPresent(window_->renderer());
+  }
+  Rgb at(int x, int y) const {
+    const size_t i = static_cast<size_t>((y * width_ + x) * 3);
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+  // The output pixel of a reference-screen point (scale 0.5, 90 pixels of bar on top).
+  Rgb ref(float x, float y) const { return at(static_cast<int>(x / 2), static_cast<int>(90 + y / 2)); }
+  static bool near(Rgb a, Rgb b, int tol = 24) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+  }
+
+  static td::DrawCommand clear(td::Color c) {
+    td::DrawCommand d;
+    d.kind = td::DrawCommand::Kind::Clear;
+    d.color = c;
+    return d;
+  }
+  static td::DrawCommand sprite(const char* image, td::Vec2 center, td::Vec2 size) {
+    td::DrawCommand d;
+    d.kind = td::DrawCommand::Kind::Sprite;
+    d.image = image;
+    d.center = center;
+    d.size = size;
+    return d;
+  }
+
+  // Red at (900, 750) to blue at (1300, 750), 40 pixels thick.
+  static td::DrawCommand gradientLine() {
+    td::DrawCommand line;
+    line.kind = td::DrawCommand::Kind::Line;
+    line.a = {900, 750};
+    line.b = {1300, 750};
+    line.width = 40;
+    line.color = {1, 0, 0, 1};
+    line.color2 = {0, 0, 1, 1};
+    return line;
+  }
+
+  static inline desktoptest::XvfbDisplay* display_ = nullptr;
+  bool software_ = false;
+  fs::path content_;
+  std::vector<std::string> log_;
+  std::unique_ptr<td::SdlWindow> window_;
+  std::unique_ptr<td::DrawListRenderer> renderer_;
+  std::vector<unsigned char> pixels_;
+  int width_ = 0;
+};
+
+const Rgb kSky{143, 212, 255};
+
+
+TEST_F(SdlDrawingTest, DrawsEveryCommandKindInItsPlace) {
+  td::DrawList list;
+  list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
+  auto red = sprite("sprites/white.svg", {400, 300}, {200, 200});
+  red.color = {0.9f, 0.1f, 0.1f, 1};
+  list.commands.push_back(red);
+  auto diamond = sprite("sprites/white.svg", {1000, 300}, {200, 200});
+  diamond.color = {0, 0, 1, 1};
+  diamond.angle = 45;
+  list.commands.push_back(diamond);
+  auto flipped = sprite("sprites/halves.png", {1500, 300}, {300, 200});
+  flipped.flipX = true;
+  list.commands.push_back(flipped);
+  auto tiled = sprite("sprites/halves.png", {600, 1000}, {800, 100});
+  tiled.u1 = 2;
+  list.commands.push_back(tiled);
+  td::DrawCommand rect;
+  rect.kind = td::DrawCommand::Kind::Rect;
+  rect.center = {400, 750};
+  rect.size = {300, 100};
+  rect.color = {1, 0.96f, 0.2f, 1};
+  list.commands.push_back(rect);
+  list.commands.push_back(gradientLine());
+  td::DrawCommand text;
+  text.kind = td::DrawCommand::Kind::Text;
+  text.text = "HELLO";
+  text.a = {1400, 600};
+  text.size1 = 120;
+  text.color = {0, 0, 0, 1};
+  list.commands.push_back(text);
+  td::DrawCommand quarter = rect;
+  quarter.center = {1700, 950};
+  quarter.size = {200, 200};
+  quarter.color = {1, 0, 1, 1};
+  quarter.radial = 0.25f;
+  list.commands.push_back(quarter);
+  draw(list);
+
+  EXPECT_TRUE(near(at(480, 40), {0, 0, 0}, 2));    // bar above
+  EXPECT_TRUE(near(at(480, 680), {0, 0, 0}, 2));   // bar below
+  EXPECT_TRUE(near(ref(960, 500), kSky));          // the cleared view
+  EXPECT_TRUE(near(ref(400, 300), {230, 26, 26})); // tinted sprite
+  EXPECT_TRUE(near(ref(310, 210), {230, 26, 26}));
+  EXPECT_TRUE(near(ref(280, 300), kSky));          // just outside it
+  EXPECT_TRUE(near(ref(1000, 300), {0, 0, 255}));  // the diamond's centre
+  EXPECT_TRUE(near(ref(1000, 170), {0, 0, 255}));  // its top point reaches past the square's edge
+  EXPECT_TRUE(near(ref(910, 210), kSky));          // the square's corner is empty when turned
+  EXPECT_TRUE(near(ref(1400, 300), {0, 255, 0}));  // flipped: green on the left
+  EXPECT_TRUE(near(ref(1600, 300), {255, 0, 0}));
+  for (int i = 0; i < 4; ++i)                      // tiled twice: red, green, red, green
+    EXPECT_TRUE(near(ref(250 + 200 * i, 1000), i % 2 ? Rgb{0, 255, 0} : Rgb{255, 0, 0})) << i;
+  EXPECT_TRUE(near(ref(400, 750), {255, 245, 51}));  // rect
+  const Rgb lineLeft = ref(920, 750), lineRight = ref(1280, 750);
+  EXPECT_GT(lineLeft.r, 200);
+  EXPECT_LT(lineLeft.b, 60);
+  EXPECT_GT(lineRight.b, 200);
+  EXPECT_LT(lineRight.r, 60);
+  EXPECT_TRUE(near(ref(1100, 790), kSky));  // 20 px below the line's middle
+  int dark = 0;                            // text: dark strokes inside the run's box
+  for (int y = 600; y < 720; y += 2)
+    for (int x = 1400; x < 1750; x += 2) dark += ref(static_cast<float>(x), static_cast<float>(y)).r < 60;
+  EXPECT_GT(dark, 100);
+  EXPECT_TRUE(near(ref(1750, 900), {255, 0, 255}));  // radial quarter: top right only
+  EXPECT_TRUE(near(ref(1650, 1000), kSky));
+  EXPECT_TRUE(near(ref(1650, 900), kSky));
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
+TEST_F(SdlDrawingTest, VectorImagesRasteriseOnceForEachSizeTheyShowAndMissingOnesAreLoggedOnce) {
+  td::DrawList list;
+  list.commands.push_back(clear({0, 0, 0, 1}));
+  list.commands.push_back(sprite("sprites/white.svg", {960, 540}, {200, 200}));
+  draw(list);
+  const size_t first = renderer_->images().loads();
+  draw(list);
+  list.commands[1].center = {900, 500};  // moving needs no new one
+  draw(list);
+  EXPECT_EQ(renderer_->images().loads(), first);
+  list.commands[1].size = {800, 800};
+  draw(list);
+  EXPECT_EQ(renderer_->images().loads(), first + 1);
+  EXPECT_TRUE(near(ref(960, 540), {255, 255, 255}, 2));
+  // 400 x 400 output pixels: drawn from a texture of exactly that size.
+  const td::ImageCache::Image img = renderer_->images().image("sprites/white.svg", {400, 400});
+  EXPECT_EQ(img.width, 400);
+  EXPECT_EQ(img.height, 400);
+
+  list.commands.push_back(sprite("sprites/missing.svg", {100, 100}, {50, 50}));
+  draw(list);
+  draw(list);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].rfind("Image sprites/missing.svg: ", 0), 0u) << log_[0];
+}
+
+TEST_F(SdlDrawingTest, ManyNewSizesInOneFrameAreSpreadOverFramesAndStillDrawn) {
+  td::DrawList list;
+  list.commands.push_back(clear({0, 0, 0, 1}));
+  for (int i = 0; i < 300; ++i) {
+    auto s = sprite("sprites/white.svg", {960, 540}, {100.0f + static_cast<float>(i) * 2, 100});
+    list.commands.push_back(s);
+  }
+  draw(list);
+  const size_t afterOne = renderer_->images().loads();
+  EXPECT_LT(afterOne, 300u);  // a time budget, not a stall
+  EXPECT_TRUE(near(ref(960, 540), {255, 255, 255}, 2));  // stand-ins drew meanwhile
+  for (int f = 0; f < 200 && renderer_->images().loads() < afterOne + 299; ++f) draw(list);
+  EXPECT_GE(renderer_->images().loads(), 300u);
+}
+
+TEST_F(SdlDrawingTest, TextMeasuresWithTheFontThatDraws) {
+  auto metrics = renderer_->makeTextMetrics();
+  const float w = metrics->width("HELLO", 120);
+  EXPECT_GT(w, 200);
+  EXPECT_LT(w, 600);
+  EXPECT_NEAR(metrics->width("HELLO", 240), 2 * w, w * 0.05);
+  EXPECT_GT(metrics->width("WWW", 50), metrics->width("iii", 50));
+  EXPECT_FLOAT_EQ(metrics->width("", 50), 0);
+  // Measures outlive the window: layout may keep them.
+  renderer_.reset();
+  window_.reset();
+  EXPECT_GT(metrics->width("HELLO", 120), 0);
+}
+
+class SoftwareDrawingTest : public SdlDrawingTest {
+ protected:
+  SoftwareDrawingTest() { software_ = true; }
+};
+
+TEST_F(SoftwareDrawingTest, TheSoftwareRendererDrawsTheSame) {
+  ASSERT_TRUE(window_->softwareRenderer());
+  td::DrawList list;
+  list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
+  auto red = sprite("sprites/white.svg", {400, 300}, {200, 200});
+  red.color = {0.9f, 0.1f, 0.1f, 1};
+  red.angle = 30;
+  list.commands.push_back(red);
+  auto flipped = sprite("sprites/halves.png", {1500, 300}, {300, 200});
+  flipped.flipX = true;
+  list.commands.push_back(flipped);
+  list.commands.push_back(gradientLine());
+  // The first frame fills the turned square's triangles; from the second on a turned texture is copied.
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    draw(list);
+    EXPECT_TRUE(near(at(480, 40), {0, 0, 0}, 2));
+    EXPECT_TRUE(near(ref(960, 500), kSky));
+    EXPECT_TRUE(near(ref(400, 300), {230, 26, 26}));
+    EXPECT_TRUE(near(ref(430, 180), {230, 26, 26}));  // turned 30°: the top corner reaches up here
+    EXPECT_TRUE(near(ref(310, 210), kSky));           // and this corner of the upright square is empty
+    EXPECT_TRUE(near(ref(1400, 300), {0, 255, 0}));
+    EXPECT_TRUE(near(ref(1600, 300), {255, 0, 0}));
+    EXPECT_GT(ref(920, 750).r, 200);
+    EXPECT_GT(ref(1280, 750).b, 200);
+  }
+}
+
+}  // namespace
