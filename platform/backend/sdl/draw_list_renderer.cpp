@@ -118,41 +118,91 @@ void DrawListRenderer::rect(const DrawCommand& c) {
     fillQuad(q, toSdlColor(c.color));
 }
 
+namespace {
+// Coordinates beyond 0..1 repeat the image: the quad splits into one cell per whole tile crossed, each
+// given by its range of quad parameters (0..1 across the quad).
+void tileCells(float a, float b, std::vector<std::pair<float, float>>& out) {
+  out.clear();
+  const float lo = std::min(a, b), hi = std::max(a, b);
+  if (lo >= 0 && hi <= 1) {
+    out.emplace_back(0.0f, 1.0f);
+    return;
+  }
+  for (float k = std::floor(lo); k < hi && out.size() < static_cast<size_t>(kMaxTiles); k += 1) {
+    const float from = std::max(lo, k), to = std::min(hi, k + 1);
+    if (to - from <= 1e-6f) continue;
+    out.emplace_back((from - a) / (b - a), (to - a) / (b - a));
+  }
+}
+// The image coordinates of a cell, moved into 0..1: both ends lie in one whole-number tile.
+std::pair<float, float> inTile(float a, float b, float s0, float s1) {
+  float x0 = a + (b - a) * s0, x1 = a + (b - a) * s1;
+  const float base = std::floor(std::min(x0, x1) + 1e-6f);
+  return {x0 - base, x1 - base};
+}
+}  // namespace
+
 void DrawListRenderer::sprite(const DrawCommand& c) {
   const SDL_Color tint = toSdlColor(c.color);
   if (tint.a == 0 || c.size.x == 0 || c.size.y == 0) return;
   const float uSpan = std::abs(c.u1 - c.u0), vSpan = std::abs(c.v1 - c.v0);
   if (!(uSpan > 0) || !(vSpan > 0)) return;
-  // The whole image's size in output pixels, so vector images rasterise at the size they show.
-  const Vec2 full{std::abs(c.size.x) * box_.scale / std::min(uSpan, 1.0f),
-                  std::abs(c.size.y) * box_.scale / std::min(vSpan, 1.0f)};
-  const bool whole = c.u0 == 0 && c.v0 == 0 && c.u1 == 1 && c.v1 == 1 && c.radial >= 1;
+  // One whole image in output pixels (one tile when tiled), so vector images rasterise at that size.
+  const Vec2 full{std::abs(c.size.x) * box_.scale / uSpan, std::abs(c.size.y) * box_.scale / vSpan};
+  const bool whole = c.u0 == 0 && c.v0 == 0 && c.u1 == 1 && c.v1 == 1;
   const bool upright = std::fmod(std::abs(c.angle), 360.0f) == 0;
+  // Image coordinates along the quad; a flip mirrors the mapping.
+  const float ua = c.flipX ? c.u1 : c.u0, ub = c.flipX ? c.u0 : c.u1;
+  const float va = c.flipY ? c.v1 : c.v0, vb = c.flipY ? c.v0 : c.v1;
 
-  if (software_ && whole) {
+  if (software_ && c.radial >= 1 && (upright || whole)) {
     // The software renderer copies a texture of the drawn size pixel for pixel far faster than it scales
-    // or fills triangles: snap to whole pixels, and let the texture carry the mirroring (and the turn,
+    // or fills triangles: snap to whole pixels and let the texture carry the mirroring (and the turn,
     // for sprites that hold still at an angle).
-    const Vec2 at = box_.toOutput(c.center);
-    ImageCache::Image img;
-    if (upright) img = images_.image(c.image, full, c.flipX, c.flipY);
-    else img = images_.turned(c.image, full, c.flipX, c.flipY, static_cast<int>(std::lround(c.angle)));
-    if (img && (upright || (img.flipX == c.flipX && img.flipY == c.flipY))) {
-      const int w = upright ? std::max(1, static_cast<int>(std::lround(full.x))) : img.width;
-      const int h = upright ? std::max(1, static_cast<int>(std::lround(full.y))) : img.height;
-      const SDL_Rect dst{static_cast<int>(std::lround(at.x - static_cast<float>(w) * 0.5f)),
-                         static_cast<int>(std::lround(at.y - static_cast<float>(h) * 0.5f)), w, h};
+    const ImageCache::Image img = upright ? images_.image(c.image, full, c.flipX, c.flipY)
+                                          : images_.turned(c.image, full, c.flipX, c.flipY,
+                                                           static_cast<int>(std::lround(c.angle)));
+    if (!img && upright) return;
+    if (img && img.flipX == c.flipX && img.flipY == c.flipY) {
       SDL_SetTextureColorMod(img.texture, tint.r, tint.g, tint.b);
       SDL_SetTextureAlphaMod(img.texture, tint.a);
       SDL_SetTextureBlendMode(img.texture, img.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      const int flip = (c.flipX != img.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY != img.flipY ? SDL_FLIP_VERTICAL : 0);
-      if (flip)
-        SDL_RenderCopyEx(renderer_, img.texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-      else
+      const Vec2 at = box_.toOutput(c.center);
+      if (!upright) {
+        const SDL_Rect dst{static_cast<int>(std::lround(at.x - static_cast<float>(img.width) * 0.5f)),
+                           static_cast<int>(std::lround(at.y - static_cast<float>(img.height) * 0.5f)), img.width,
+                           img.height};
         SDL_RenderCopy(renderer_, img.texture, nullptr, &dst);
+        return;
+      }
+      // Whole-pixel edges shared by neighbouring tiles, so tiles meet without seams.
+      const int w = std::max(1, static_cast<int>(std::lround(std::abs(c.size.x) * box_.scale)));
+      const int h = std::max(1, static_cast<int>(std::lround(std::abs(c.size.y) * box_.scale)));
+      const int x0 = static_cast<int>(std::lround(at.x - static_cast<float>(w) * 0.5f));
+      const int y0 = static_cast<int>(std::lround(at.y - static_cast<float>(h) * 0.5f));
+      tileCells(ua, ub, uCells_);
+      tileCells(va, vb, vCells_);
+      for (auto [t0, t1] : vCells_)
+        for (auto [s0, s1] : uCells_) {
+          const auto [iu0, iu1] = inTile(ua, ub, s0, s1);
+          const auto [iv0, iv1] = inTile(va, vb, t0, t1);
+          // The texture holds the image already mirrored.
+          const float tu0 = c.flipX ? 1 - iu0 : iu0, tu1 = c.flipX ? 1 - iu1 : iu1;
+          const float tv0 = c.flipY ? 1 - iv0 : iv0, tv1 = c.flipY ? 1 - iv1 : iv1;
+          const int sx0 = static_cast<int>(std::lround(std::min(tu0, tu1) * static_cast<float>(img.width)));
+          const int sx1 = static_cast<int>(std::lround(std::max(tu0, tu1) * static_cast<float>(img.width)));
+          const int sy0 = static_cast<int>(std::lround(std::min(tv0, tv1) * static_cast<float>(img.height)));
+          const int sy1 = static_cast<int>(std::lround(std::max(tv0, tv1) * static_cast<float>(img.height)));
+          const int dx0 = x0 + static_cast<int>(std::lround(s0 * static_cast<float>(w)));
+          const int dx1 = x0 + static_cast<int>(std::lround(s1 * static_cast<float>(w)));
+          const int dy0 = y0 + static_cast<int>(std::lround(t0 * static_cast<float>(h)));
+          const int dy1 = y0 + static_cast<int>(std::lround(t1 * static_cast<float>(h)));
+          if (sx1 <= sx0 || sy1 <= sy0 || dx1 <= dx0 || dy1 <= dy0) continue;
+          const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
+          SDL_RenderCopy(renderer_, img.texture, &src, &dst);
+        }
       return;
     }
-    if (!img && upright) return;
   }
   const ImageCache::Image img = images_.image(c.image, full);
   if (!img) return;
@@ -164,50 +214,24 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
 
   SDL_FPoint q[4];
   quadCorners(c.center, c.size, c.angle, q);
-  // Texture coordinates along the quad; a flip mirrors the mapping.
-  const float ua = c.flipX ? c.u1 : c.u0, ub = c.flipX ? c.u0 : c.u1;
-  const float va = c.flipY ? c.v1 : c.v0, vb = c.flipY ? c.v0 : c.v1;
   if (c.radial < 1) {
     // Radial fills are for whole images (countdown rings), so no tiling here.
     radialFan(q, c.radial, c.radialClockwise, tint, tex, ua, ub, va, vb);
     return;
   }
-
-  // Coordinates beyond 0..1 repeat the image: one quad per whole tile crossed.
-  auto cells = [](float a, float b, std::vector<std::pair<float, float>>& out) {
-    out.clear();
-    const float lo = std::min(a, b), hi = std::max(a, b);
-    if (lo >= 0 && hi <= 1) {
-      out.emplace_back(0.0f, 1.0f);
-      return;
-    }
-    const float first = std::floor(lo);
-    for (float k = first; k < hi && out.size() < static_cast<size_t>(kMaxTiles); k += 1) {
-      const float from = std::max(lo, k), to = std::min(hi, k + 1);
-      if (to - from <= 1e-6f) continue;
-      // Back to quad parameters.
-      out.emplace_back((from - a) / (b - a), (to - a) / (b - a));
-    }
-  };
-  std::vector<std::pair<float, float>>& su = uCells_;
-  std::vector<std::pair<float, float>>& tv = vCells_;
-  cells(ua, ub, su);
-  cells(va, vb, tv);
-
+  tileCells(ua, ub, uCells_);
+  tileCells(va, vb, vCells_);
   vertices_.clear();
   indices_.clear();
-  for (auto [t0, t1] : tv) {
-    for (auto [s0, s1] : su) {
-      float uS0 = ua + (ub - ua) * s0, uS1 = ua + (ub - ua) * s1;
-      float vT0 = va + (vb - va) * t0, vT1 = va + (vb - va) * t1;
-      // Into the tile: both ends lie in one whole-number cell.
-      const float uBase = std::floor(std::min(uS0, uS1) + 1e-6f), vBase = std::floor(std::min(vT0, vT1) + 1e-6f);
-      uS0 -= uBase, uS1 -= uBase, vT0 -= vBase, vT1 -= vBase;
+  for (auto [t0, t1] : vCells_) {
+    for (auto [s0, s1] : uCells_) {
+      const auto [u0, u1] = inTile(ua, ub, s0, s1);
+      const auto [v0, v1] = inTile(va, vb, t0, t1);
       const int base = static_cast<int>(vertices_.size());
-      vertices_.push_back({at(q, s0, t0), tint, {uS0, vT0}});
-      vertices_.push_back({at(q, s1, t0), tint, {uS1, vT0}});
-      vertices_.push_back({at(q, s1, t1), tint, {uS1, vT1}});
-      vertices_.push_back({at(q, s0, t1), tint, {uS0, vT1}});
+      vertices_.push_back({at(q, s0, t0), tint, {u0, v0}});
+      vertices_.push_back({at(q, s1, t0), tint, {u1, v0}});
+      vertices_.push_back({at(q, s1, t1), tint, {u1, v1}});
+      vertices_.push_back({at(q, s0, t1), tint, {u0, v1}});
       for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
     }
   }

@@ -111,6 +111,17 @@ ImageCache::Image ImageCache::make(const std::string& path, const Source& src, i
     SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
     s = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
+    // The loader rounds its scaled size up, so a rounding error adds an empty last row or column,
+    // which would show as a seam between tiles. The image ends at w x h: cut there.
+    if (s && (s->w > w || s->h > h)) {
+      SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, std::min(w, s->w), std::min(h, s->h), 32, SDL_PIXELFORMAT_ARGB8888);
+      if (cut) {
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(s, nullptr, cut, nullptr);
+      }
+      SDL_FreeSurface(s);
+      s = cut;
+    }
   } else {
     // Bitmaps are only ever mirrored: read again at their own size.
     s = IMG_Load((contentDir_ + "/" + path).c_str());

@@ -275,3 +275,37 @@ TEST(TentContent, TheSharedTentTakesAFallingPartAndPlaysItsEffects) {
   EXPECT_GT(w.get<td::ParticleSystem>("Goal/Confetti").particleCount(), 0);
   EXPECT_GT(w.get<td::ParticleSystem>("Goal/Stars").particleCount(), 0);
 }
+
+// Every level of the game as shipped: its goal is wired to the level's line, face, cursor, praise
+// label with ten pictures and a presentation that ends in a way on.
+TEST(TentContent, EveryLevelHasAWiredGoal) {
+  for (int level : {3, 4}) {
+    GameWorld w;
+    w->loadBuildList();
+    w->loadScene(0);
+    w.frames(1);
+    w->loadScene(level);
+    w.frames(2);
+    ASSERT_FALSE(w->failed()) << w->failure();
+    ASSERT_EQ(w->activeSceneIndex(), level);
+    auto* tent = w->findObjectOfType<GameFinishTent>();
+    ASSERT_NE(tent, nullptr) << level;
+    EXPECT_NE(tent->Line.get(), nullptr) << level;
+    ASSERT_NE(tent->_hh.get(), nullptr) << level;
+    EXPECT_NE(tent->_hh->HeartParticles.get(), nullptr) << level;
+    EXPECT_NE(tent->_cursor.get(), nullptr) << level;
+    ASSERT_NE(tent->_achievementText.get(), nullptr) << level;
+    EXPECT_GE(tent->_achievementText->sprites.size(), 10u) << level;
+    EXPECT_FALSE(tent->_particles.empty()) << level;
+    EXPECT_FALSE(tent->_FinishDisableObjects.empty()) << level;
+    bool hasNext = false;
+    for (const auto& o : tent->_FinishObjects) {
+      ASSERT_TRUE(o) << level;
+      EXPECT_FALSE(o->activeSelf()) << o->path();
+      if (auto* b = o->getComponent<td::Button>())
+        for (const td::ButtonCall& call : b->onClick) hasNext |= call.op == "NextLevel";
+    }
+    EXPECT_TRUE(hasNext) << level;
+    EXPECT_FALSE(w->log().contains("Cant find")) << level;
+  }
+}

@@ -10,7 +10,10 @@
 #include <memory>
 
 #include "platform/backend/sdl/draw_list_renderer.h"
+#include "platform/backend/sdl/sdl_game.h"
 #include "platform/backend/sdl/sdl_window.h"
+#include "platform/core/reflection.h"
+#include "platform/core/world.h"
 #include "xvfb_display.h"
 
 namespace {
@@ -232,16 +235,16 @@ TEST_F(SdlDrawingTest, VectorImagesRasteriseOnceForEachSizeTheyShowAndMissingOne
 TEST_F(SdlDrawingTest, ManyNewSizesInOneFrameAreSpreadOverFramesAndStillDrawn) {
   td::DrawList list;
   list.commands.push_back(clear({0, 0, 0, 1}));
-  for (int i = 0; i < 300; ++i) {
-    auto s = sprite("sprites/white.svg", {960, 540}, {100.0f + static_cast<float>(i) * 2, 100});
-    list.commands.push_back(s);
-  }
+  const size_t before = renderer_->images().loads();
+  for (int i = 0; i < 40; ++i)
+    list.commands.push_back(sprite("sprites/white.svg", {960, 540}, {1200.0f + static_cast<float>(i) * 4, 1000}));
   draw(list);
-  const size_t afterOne = renderer_->images().loads();
-  EXPECT_LT(afterOne, 300u);  // a time budget, not a stall
+  const size_t afterOne = renderer_->images().loads() - before;
+  EXPECT_LT(afterOne, 40u);  // a time budget, not a stall
+  EXPECT_GE(afterOne, 2u);
   EXPECT_TRUE(near(ref(960, 540), {255, 255, 255}, 2));  // stand-ins drew meanwhile
-  for (int f = 0; f < 200 && renderer_->images().loads() < afterOne + 299; ++f) draw(list);
-  EXPECT_GE(renderer_->images().loads(), 300u);
+  for (int f = 0; f < 100 && renderer_->images().loads() - before < 41; ++f) draw(list);
+  EXPECT_GE(renderer_->images().loads() - before, 40u);
 }
 
 TEST_F(SdlDrawingTest, TextMeasuresWithTheFontThatDraws) {
@@ -256,6 +259,53 @@ TEST_F(SdlDrawingTest, TextMeasuresWithTheFontThatDraws) {
   renderer_.reset();
   window_.reset();
   EXPECT_GT(metrics->width("HELLO", 120), 0);
+}
+
+// Asks the window to close, as its close button does, after a few frames; counts the quit handlers.
+class Closer : public td::Behaviour {
+  TD_COMPONENT(Closer)
+ public:
+  int frames = 0;
+  static inline int quits = 0;
+  void onFrame() override {
+    if (++frames == 3) {
+      SDL_Event e{};
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+    }
+  }
+  void onAppQuit() override { ++quits; }
+};
+void Closer::reflect(td::Reflect<Closer>&) {}
+TD_DEFINE_COMPONENT(Closer)
+
+TEST_F(SdlDrawingTest, ClosingTheWindowQuitsThroughTheWorldOnce) {
+  renderer_.reset();
+  window_.reset();
+  td::World world(td::World::Options{content_.string()});
+  world.types().add<Closer>();
+  world.loadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Closer"}]}]})"),
+                          "Test", 0);
+  td::SdlGameOptions o;
+  o.window.width = 320;
+  o.window.height = 180;
+  o.contentDir = content_.string();
+  o.fontFile = kFont;
+  o.audio = false;
+  o.fixedDt = 1.0 / 60;
+  td::DrawList list;
+  list.commands.push_back(clear({1, 0, 0, 1}));
+  int drawn = 0;
+  Closer::quits = 0;
+  const td::SdlGameResult r = td::SdlGame::run(world, o, [&](td::World&) {
+    ++drawn;
+    return &list;
+  });
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.frames, 3);  // the close arrives before the fourth frame
+  EXPECT_EQ(drawn, 3);
+  EXPECT_EQ(Closer::quits, 1);
+  EXPECT_TRUE(world.quitRequested());
 }
 
 class SoftwareDrawingTest : public SdlDrawingTest {

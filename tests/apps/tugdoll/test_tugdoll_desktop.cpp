@@ -1,0 +1,116 @@
+// The game in its window on a virtual display: a small picture drawn by the real program, read back
+// from its screenshot. Regions and colours, never whole images.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/backend/xvfb_display.h"
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r, g, b;
+};
+
+class TugdollDesktop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display_ = new desktoptest::XvfbDisplay(1280, 720); }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+  void SetUp() override {
+    if (!display_->ok()) GTEST_SKIP() << "no Xvfb";
+    std::string t = (fs::temp_directory_path() / "tugdoll-desktop-XXXXXX").string();
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    dir_ = t;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Runs the game in a 960 x 720 window (the 16:9 view: scale 0.5, bars of 90 pixels) and reads its
+  // screenshot after 10 frames.
+  apptest::RunResult play(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--content", std::string(TUGDOLL_FIXTURES_DIR) + "/desktop", "--data-dir",
+                                     (dir_ / "data").string(), "--window", "960x720", "--frames", "10", "--dt",
+                                     "0.016", "--mute", "--screenshot", (dir_ / "shot.png").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<std::string> env = {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11"};
+#ifdef __SANITIZE_ADDRESS__
+    // The GL drivers of a virtual display leak at exit, which would hide our own leaks: draw in software.
+    env.push_back("SDL_RENDER_DRIVER=software");
+    env.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+#endif
+    return apptest::runProgram(TUGDOLL_APP, args, env);
+  }
+  bool load() {
+    SDL_Surface* s = IMG_Load((dir_ / "shot.png").c_str());
+    if (!s) return false;
+    shot_.reset(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0));
+    SDL_FreeSurface(s);
+    return shot_ != nullptr;
+  }
+  Rgb at(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch + x * 3;
+    return {p[0], p[1], p[2]};
+  }
+  Rgb ref(float x, float y) const { return at(static_cast<int>(x / 2), static_cast<int>(90 + y / 2)); }
+  static bool near(Rgb a, Rgb b, int tol = 20) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+  }
+  void expectThePicture() {
+    ASSERT_TRUE(load());
+    ASSERT_EQ(shot_->w, 960);
+    ASSERT_EQ(shot_->h, 720);
+    const Rgb sky{143, 212, 255}, box{226, 59, 59}, ground{92, 201, 75};
+    EXPECT_TRUE(near(at(480, 45), {0, 0, 0}, 2));   // bar above the view
+    EXPECT_TRUE(near(at(480, 700), {0, 0, 0}, 2));  // and below
+    EXPECT_TRUE(near(ref(960, 540), sky));
+    EXPECT_TRUE(near(ref(1500, 300), sky));
+    EXPECT_TRUE(near(ref(528, 432), box));  // the box, centre and near its corners
+    EXPECT_TRUE(near(ref(480, 384), box));
+    EXPECT_TRUE(near(ref(576, 480), box));
+    EXPECT_TRUE(near(ref(600, 432), sky));
+    for (float x : {10.0f, 700.0f, 1910.0f}) EXPECT_TRUE(near(ref(x, 972), ground)) << x;
+    EXPECT_TRUE(near(ref(960, 1050), sky));  // under the ground
+    int dark = 0;  // the label's letters
+    for (float y = 40; y < 140; y += 2)
+      for (float x = 40; x < 640; x += 2) dark += ref(x, y).r < 90;
+    EXPECT_GT(dark, 200);
+  }
+
+  static inline desktoptest::XvfbDisplay* display_ = nullptr;
+  fs::path dir_;
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot_{nullptr, SDL_FreeSurface};
+};
+
+TEST_F(TugdollDesktop, ShowsThePictureAndQuitsAfterTheLastFrame) {
+  const apptest::RunResult r = play();
+  ASSERT_EQ(r.code, 0) << r.err;
+  expectThePicture();
+  // Quitting ran the quit handlers: the persistent object saved.
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "GameData" / "cardata"));
+}
+
+TEST_F(TugdollDesktop, TheSoftwareRendererShowsTheSamePicture) {
+  const apptest::RunResult r = play({"--software-renderer"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  expectThePicture();
+}
+
+TEST_F(TugdollDesktop, AMissingFontIsOneLine) {
+  const apptest::RunResult r = play({"--font", "no/such/font.ttf"});
+  EXPECT_EQ(r.code, 1);
+  const auto lines = r.errLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("font no/such/font.ttf: cannot open it"), std::string::npos) << r.err;
+}
+
+}  // namespace
