@@ -79,7 +79,9 @@ TEST(TugdollHeadless, TracesEveryFrameAndLoadsTheSceneAfterTheFirstFrame) {
     std::vector<std::string> names;
     for (const auto& o : lines[1]["objects"]) names.push_back(o["path"]);
     EXPECT_EQ(names, (std::vector<std::string>{"Main Camera", "Box", "GameData"}));
-    EXPECT_EQ(lines[1]["objects"][1]["pos"], nlohmann::json::parse("[0,3,0]"));
+    // The box stands where the scene put it until the level's first physics step, then falls.
+    EXPECT_EQ(lines[0]["objects"][1]["pos"], nlohmann::json::parse("[0,3,0]"));
+    EXPECT_LT(lines[3]["objects"][1]["pos"][1].get<double>(), 2.5);
   }
   const RunResult menu = headless({"--content", kFixture, "--frames", "2", "--trace", "GameData"}, data);
   ASSERT_EQ(menu.code, 0) << menu.err;
