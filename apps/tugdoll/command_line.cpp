@@ -51,6 +51,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   app.add_option("--window", window, "Window size in points, WxH (default 1280x720)");
   app.add_flag("--software-renderer", cl.softwareRenderer, "Draw without the graphics card");
   app.add_flag("--mute", cl.mute, "Open no audio output");
+  app.add_flag("--overlay", cl.overlay, "Start with the debug overlay (F3) shown");
   app.add_option("--screenshot", cl.screenshot, "")->group("");  // the desktop smoke test's
   cl.contentDir = defaultContent;
   // A repeated option takes its last value, so scripts can append overrides.

@@ -36,6 +36,7 @@ struct CommandLine {
   int windowWidth = 1280, windowHeight = 720;
   bool softwareRenderer = false;
   bool mute = false;
+  bool overlay = false;
 };
 
 /// Throws UsageError. `defaultContent` is the content folder of the source tree.

@@ -6,6 +6,7 @@
 
 #include "apps/tugdoll/command_line.h"
 #include "apps/tugdoll/game_setup.h"
+#include "apps/tugdoll/physics_overlay.h"
 #include "apps/tugdoll/render_hookup.h"
 #include "platform/backend/headless/headless_runner.h"
 #include "platform/backend/sdl/sdl_game.h"
@@ -66,7 +67,8 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   options.fixedDt = cl.dt;
   options.screenshot = cl.screenshot.value_or("");
   options.audio = !cl.mute;
-  const td::SdlGameResult result = td::SdlGame::run(*world, options, drawListSource(), textMetricsSink());
+  options.overlay = cl.overlay;
+  const td::SdlGameResult result = td::SdlGame::run(*world, options, drawListSource(), textMetricsSink(), physicsOverlay());
   tearDownGame();
   if (!result.ok) return fail(1, result.error);
   return 0;

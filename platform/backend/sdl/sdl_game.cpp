@@ -58,6 +58,7 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
   Input& input = world.service<Input>();
   SdlInput events;
   DebugOverlay overlay;
+  if (options.overlay) overlay.toggle();
   StepClock& clock = world.service<StepClock>();
   DrawList empty, extra;
   const double frameBudget = 1.0 / 60.0;  // without vsync, do not spin faster than a display would

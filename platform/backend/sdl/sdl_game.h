@@ -22,6 +22,7 @@ struct SdlGameOptions {
   std::optional<double> fixedDt;   // every frame this long instead of the clock's time
   std::string screenshot;          // PNG written after the last frame (needs `frames`)
   bool audio = true;               // open the audio output
+  bool overlay = false;            // start with the F3 overlay shown
 };
 
 /// What the game drew this frame; nullptr draws the empty view.
