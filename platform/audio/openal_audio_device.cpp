@@ -2,6 +2,8 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <dlfcn.h>
+#include <stdlib.h>
 
 #include <algorithm>
 
@@ -88,7 +90,25 @@ struct OpenAlAudioDevice::Impl {
   }
 };
 
+namespace {
+
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// A machine without sound makes the audio libraries print a page of errors; the game says it in one
+// log line instead. OpenAL Soft reads its log level when it starts; ALSA, which it loads, takes a
+// handler for its messages.
+void quietAudioLibraries() {
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {  // kept open: the handler stays set
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(silentAlsa);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::open(std::string& why, LogSink log) {
+  quietAudioLibraries();
   auto impl = std::make_unique<Impl>();
   impl->log = std::move(log);
   impl->device = alcOpenDevice(nullptr);
