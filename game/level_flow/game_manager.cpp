@@ -74,7 +74,9 @@ void GameManager::ContinueButton() {
   td::World& w = world();
   PersistanceManager* pm = PersistanceManager::Instance();
   if (!pm) {
-    w.fail("GameManager: no PersistanceManager in the game; levels are entered through the main menu (build index 0)");
+    w.fail(
+        "GameManager: no PersistanceManager in the game; levels are entered through the main menu (build "
+        "index 0)");
     return;
   }
   InvokedOnce = true;
@@ -141,7 +143,9 @@ void GameManager::onFrame() {
   if (_CoinText && pm) _CoinText->setText(coins);
 }
 
-void GameManager::PlayerDead() { show(PlayerDeadPanel, true); }
+void GameManager::PlayerDead() {
+  show(PlayerDeadPanel, true);
+}
 
 void GameManager::PlayContinueButtonAd() {
   punch();
@@ -186,7 +190,9 @@ void GameManager::MainMenu(bool changeScene) {
   world().loadScene(changeScene ? kMainMenuIndex : world().activeSceneIndex());
 }
 
-void GameManager::PunchSound() { punch(); }
+void GameManager::PunchSound() {
+  punch();
+}
 
 void GameManager::click() {
   if (auto* pm = PersistanceManager::Instance()) pm->NormalClick();

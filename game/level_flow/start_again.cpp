@@ -3,7 +3,9 @@
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "platform/core/world.h"
 
-void StartAgain::reflect(td::Reflect<StartAgain>& r) { r.op("StartAgainFromLevOne", &StartAgain::StartAgainFromLevOne); }
+void StartAgain::reflect(td::Reflect<StartAgain>& r) {
+  r.op("StartAgainFromLevOne", &StartAgain::StartAgainFromLevOne);
+}
 TD_DEFINE_COMPONENT(StartAgain)
 
 void StartAgain::StartAgainFromLevOne() {

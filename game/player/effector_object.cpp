@@ -156,15 +156,25 @@ void Effector_Object::BreakForceToNormal() {
     if (jb) jb->ChangeForceBackToNormal();
 }
 
-void Effector_Object::WaitForBubbleForToDescrese() { BreakForceToNormal(); }
+void Effector_Object::WaitForBubbleForToDescrese() {
+  BreakForceToNormal();
+}
 
-void Effector_Object::CarPowerUpDisable() { BreakForceToNormal(); }
+void Effector_Object::CarPowerUpDisable() {
+  BreakForceToNormal();
+}
 
-void Effector_Object::AfterBubbleDisabled() { WaitForBubbleForToDescrese(); }
+void Effector_Object::AfterBubbleDisabled() {
+  WaitForBubbleForToDescrese();
+}
 
-void Effector_Object::GravityZero() { setGravity(0); }
+void Effector_Object::GravityZero() {
+  setGravity(0);
+}
 
-void Effector_Object::GravityOne() { setGravity(1); }
+void Effector_Object::GravityOne() {
+  setGravity(1);
+}
 
 void Effector_Object::setGravity(float scale) {
   for (auto& body : rb)
@@ -190,7 +200,8 @@ void Effector_Object::BubblePowerUp() {
   BreakForceToInfinity();
   GravityZero();
   if (_bubble) _bubble->setActive(true);
-  if (const CarIndexData* data = gameState()) invoke("MakeBubbleInteractable", data->BubbleSliderUpgradeValue);
+  if (const CarIndexData* data = gameState())
+    invoke("MakeBubbleInteractable", data->BubbleSliderUpgradeValue);
 }
 
 void Effector_Object::MakeBubbleInteractable() {
@@ -205,8 +216,8 @@ void Effector_Object::CarButton() {
                      _carPrefab[static_cast<size_t>(CarPrefabIndex)];
   if (!known) {
     // A saved vehicle index may point past the vehicles this build has.
-    world().log().write("Effector_Object: no vehicle template at CarPrefabIndex " + std::to_string(CarPrefabIndex) +
-                        ", no car spent");
+    world().log().write("Effector_Object: no vehicle template at CarPrefabIndex " +
+                        std::to_string(CarPrefabIndex) + ", no car spent");
     return;
   }
   if (!Player) return;

@@ -30,8 +30,8 @@ class Effector_Object : public td::Behaviour {
   static constexpr float kCarOffsetX = -10.0f;
   static constexpr float kCarY = 1.0f;
   /// Pull speed factor by character index.
-  static constexpr std::array<float, 12> kMoveDampByPlayer = {3.0f,  3.2f, 3.35f, 3.45f, 3.55f, 3.65f,
-                                                              3.75f, 3.88f, 4.0f, 4.15f, 4.25f, 4.27f};
+  static constexpr std::array<float, 12> kMoveDampByPlayer = {3.0f,  3.2f,  3.35f, 3.45f, 3.55f, 3.65f,
+                                                              3.75f, 3.88f, 4.0f,  4.15f, 4.25f, 4.27f};
 
   /// The torso object; its position starts the cursor line and places the car.
   td::Handle<td::Object> Player;

@@ -26,7 +26,8 @@ void JointBreak::onEnabled() {
 void JointBreak::onStarted() {
   _audio = getComponent<td::AudioSource>();
   _particle = nullptr;
-  if (td::Object* shared = world().find(kSharedEffect)) _particle = shared->getComponent<td::ParticleSystem>();
+  if (td::Object* shared = world().find(kSharedEffect))
+    _particle = shared->getComponent<td::ParticleSystem>();
   KillPlayer = false;
   _hingeJoints.clear();
   for (td::HingeJoint2D* j : object().getComponents<td::HingeJoint2D>()) {
@@ -71,7 +72,8 @@ void JointBreak::onFrame() {
 void JointBreak::onJointBroken(td::HingeJoint2D&) {
   td::World& w = world();
   if (_particle) {
-    td::Object* copy = w.instantiate(_particle->object(), transform().position(), transform().localRotation());
+    td::Object* copy =
+        w.instantiate(_particle->object(), transform().position(), transform().localRotation());
     _particleInstantiated = copy->getComponent<td::ParticleSystem>();
     if (_particleInstantiated) _particleInstantiated->play();
     w.destroy(copy, kBreakEffectLife);

@@ -26,7 +26,9 @@ void PersistanceManager::onCreated() {
   w.keepOnLoad(&object());
 }
 
-void PersistanceManager::onStarted() { startRoutine(SavingInGaps()); }
+void PersistanceManager::onStarted() {
+  startRoutine(SavingInGaps());
+}
 
 td::Routine PersistanceManager::SavingInGaps() {
   while (true) {
@@ -39,9 +41,13 @@ void PersistanceManager::onAppQuit() {
   if (instance_.get() == this) BinarySerializer::Save(carData, kFileName);
 }
 
-void PersistanceManager::onDestroyed() { release(); }
+void PersistanceManager::onDestroyed() {
+  release();
+}
 
-PersistanceManager::~PersistanceManager() { release(); }
+PersistanceManager::~PersistanceManager() {
+  release();
+}
 
 void PersistanceManager::release() {
   if (instance_.raw() != this) return;
@@ -50,9 +56,13 @@ void PersistanceManager::release() {
   BinarySerializer::SetLogSink({});
 }
 
-void PersistanceManager::NormalClick() { playThroughSource(_click); }
+void PersistanceManager::NormalClick() {
+  playThroughSource(_click);
+}
 
-void PersistanceManager::BuyButtons() { playThroughSource(_punch); }
+void PersistanceManager::BuyButtons() {
+  playThroughSource(_punch);
+}
 
 void PersistanceManager::playThroughSource(const td::AudioClipRef& clip) {
   auto* source = getComponent<td::AudioSource>();

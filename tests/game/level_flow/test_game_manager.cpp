@@ -1,7 +1,5 @@
 // The level controller: where characters appear, what a spawn resets, the death panel and its delay,
 // pause and the back key, the labels, and the flags carried from one level to the next.
-#include "game/level_flow/game_manager.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +7,7 @@
 #include <fstream>
 
 #include "../player/ragdoll_level.h"
+#include "game/level_flow/game_manager.h"
 #include "game/level_flow/level_text_scrpt.h"
 #include "platform/ui/text.h"
 
@@ -20,7 +19,9 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-std::string label(Level& L, const std::string& path) { return L.w.get<td::Text>(path).text(); }
+std::string label(Level& L, const std::string& path) {
+  return L.w.get<td::Text>(path).text();
+}
 
 void expectAllPartsOnSpawnLayer(td::Object& character) {
   ASSERT_EQ(character.childCount(), 6u);
@@ -93,7 +94,8 @@ TEST_P(GameManagerRevive, NewCharacterAtTheXOfDeathAndTheSpawnHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spots, GameManagerRevive,
-                         ::testing::Values(DeathSpot{"InAPit", {12, -20}, 3}, DeathSpot{"HighUp", {30, 40}, 0},
+                         ::testing::Values(DeathSpot{"InAPit", {12, -20}, 3},
+                                           DeathSpot{"HighUp", {30, 40}, 0},
                                            DeathSpot{"BehindTheStart", {-50, 2}, 1}),
                          [](const auto& p) { return std::string(p.param.where); });
 
@@ -105,7 +107,8 @@ TEST(GameManagerSpawn, UnknownCharacterIndexSpawnsTheFirstAndSaysSo) {
   L.load();
   ASSERT_FALSE(L.w->failed()) << L.w->failure();
   EXPECT_EQ(L.character().name(), "TestCharacter");
-  EXPECT_EQ(L.w->log().count("GameManager: no character template at PlayerIndex 7, spawning character 0"), 1u);
+  EXPECT_EQ(L.w->log().count("GameManager: no character template at PlayerIndex 7, spawning character 0"),
+            1u);
   L.w.frames(2);
 }
 

@@ -1,13 +1,12 @@
 // The persistent object: one instance across scene loads, the save every second of game time and at
 // quit, the flags that start false with every run of the app, and the two interface sounds.
-#include "game/persistence/behaviours/persistance_manager.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "game/persistence/behaviours/persistance_manager.h"
 #include "game/persistence/binary_serializer.h"
 #include "game/register_game_types.h"
 #include "platform/audio/audio_service.h"

@@ -3,9 +3,8 @@
 // a camera, the shared break effect, a long flat ground, and a six-part test character.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "game/level_flow/game_manager.h"
 #include "game/player/effector_object.h"
@@ -33,7 +32,7 @@ struct Breaks {
 
 inline json joint(const json& breakForce, td::Vec2 anchor, float lower, float upper) {
   json j = {{"type", "HingeJoint2D"}, {"connectedBody", "Torso"}, {"anchor", {anchor.x, anchor.y}},
-            {"useLimits", true},     {"lowerAngle", lower},       {"upperAngle", upper}};
+            {"useLimits", true},      {"lowerAngle", lower},      {"upperAngle", upper}};
   if (!breakForce.is_null()) j["breakForce"] = breakForce;
   return j;
 }

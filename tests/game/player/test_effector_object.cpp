@@ -1,10 +1,9 @@
 // The cursor: when it pulls and how fast, what the pull does to the joints and to gravity, where it
 // records the death, and its two power-up buttons.
-#include "game/player/effector_object.h"
-
 #include <gtest/gtest.h>
 
 #include "game/player/car_script.h"
+#include "game/player/effector_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "ragdoll_level.h"
@@ -189,8 +188,12 @@ TEST(EffectorGoal, DisablingTheCursorFloatsTheCharacterUnbreakably) {
   expectLimbForces(L, JointBreak::kUnbreakable, "at the goal");
 }
 
-std::string text(Level& L, const std::string& path) { return L.w.get<td::Text>(path).text(); }
-bool interactable(Level& L, const std::string& path) { return L.w.get<td::Button>(path).interactable; }
+std::string text(Level& L, const std::string& path) {
+  return L.w.get<td::Text>(path).text();
+}
+bool interactable(Level& L, const std::string& path) {
+  return L.w.get<td::Button>(path).interactable;
+}
 
 TEST(EffectorCar, NoVehicleTemplateSpendsNothingAndSaysSo) {
   Level L;

@@ -1,12 +1,11 @@
 // The breakable body: a limb that breaks comes off without killing, a neck that breaks kills, and a
 // dead character falls apart with one sound per part; the layer rules; the process-wide flag.
-#include "game/player/joint_break.h"
-
 #include <gtest/gtest.h>
 
 #include "game/level_flow/ground_end_script.h"
 #include "game/player/bubble.h"
 #include "game/player/face_change_collsion.h"
+#include "game/player/joint_break.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "ragdoll_level.h"
@@ -19,7 +18,9 @@ namespace {
 const char* const kOthers[] = {"Torso", "ArmR", "LegL", "LegR"};
 const char* const kJointed[] = {"Neck", "ArmL", "ArmR", "LegL", "LegR"};
 
-size_t breakSounds(Level& L, const std::string& part) { return L.playsOf("sounds/break.wav", L.part(part).path()); }
+size_t breakSounds(Level& L, const std::string& part) {
+  return L.playsOf("sounds/break.wav", L.part(part).path());
+}
 
 int breakEffects(Level& L) {
   int n = 0;
@@ -46,7 +47,8 @@ TEST(JointBreakLimb, ABrokenArmComesOffWithoutKilling) {
   EXPECT_FALSE(L.limb("ArmL").enabled());
   EXPECT_EQ(breakSounds(L, "ArmL"), 1u);
   EXPECT_EQ(breakEffects(L), 2) << "no copy of the break effect";
-  for (const char* name : {"Torso", "Neck", "ArmR", "LegL", "LegR"}) EXPECT_EQ(L.part(name).tag(), "Player") << name;
+  for (const char* name : {"Torso", "Neck", "ArmR", "LegL", "LegR"})
+    EXPECT_EQ(L.part(name).tag(), "Player") << name;
   L.w.seconds(1.5);
   EXPECT_EQ(breakEffects(L), 1) << "the copy of the break effect outlived its 1.4 s";
 
@@ -108,7 +110,8 @@ TEST_P(JointBreakDeath, EveryIntactPartPlaysItsSoundOnceAndLetsGo) {
       EXPECT_FALSE(j->isSimulated()) << name << " still holds";
     }
   }
-  EXPECT_EQ(L.part("Neck").getComponent<td::SpriteRenderer>()->sprite().image, "sprites/character_0_head_dead.svg");
+  EXPECT_EQ(L.part("Neck").getComponent<td::SpriteRenderer>()->sprite().image,
+            "sprites/character_0_head_dead.svg");
   td::ParticleSystem& shared = L.w.get<td::ParticleSystem>("JointBreak_particle");
   EXPECT_TRUE(shared.isPlaying());
 
@@ -117,7 +120,9 @@ TEST_P(JointBreakDeath, EveryIntactPartPlaysItsSoundOnceAndLetsGo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, JointBreakDeath, ::testing::Values(Death::NeckBreaks, Death::Hazard),
-                         [](const auto& p) { return p.param == Death::NeckBreaks ? "NeckBreaks" : "Hazard"; });
+                         [](const auto& p) {
+                           return p.param == Death::NeckBreaks ? "NeckBreaks" : "Hazard";
+                         });
 
 TEST(JointBreakFlag, EveryNewCharacterClearsItWhenEnabledAndWhenStarted) {
   Level L;
@@ -144,7 +149,8 @@ TEST(JointBreakLayers, PartsFollowTheBubbleTheirChildrenStayOnTheBubbleLayer) {
   const int armLayer = L.part("ArmL").layer();
   bubble::isBubbleEnabled = true;
   L.w.frames(1);
-  for (const char* name : {"Neck", "ArmR", "LegL", "LegR"}) EXPECT_EQ(L.part(name).layer(), JointBreak::kBubbleLayer);
+  for (const char* name : {"Neck", "ArmR", "LegL", "LegR"})
+    EXPECT_EQ(L.part(name).layer(), JointBreak::kBubbleLayer);
   EXPECT_EQ(L.part("ArmL").layer(), armLayer) << "a detached part switched layers";
   bubble::isBubbleEnabled = false;
   L.w.frames(1);

@@ -82,7 +82,9 @@ TEST_P(LevelOneDrops, FallsBreakLegsFirstAndTheNeckOnlyWhenHeavy) {
 INSTANTIATE_TEST_SUITE_P(Heights, LevelOneDrops,
                          ::testing::Values(Drop{4, "", false}, Drop{9, "LegL LegR", false},
                                            Drop{18, "Neck LegL LegR", true}),
-                         [](const auto& p) { return "From" + std::to_string(static_cast<int>(p.param.height)); });
+                         [](const auto& p) {
+                           return "From" + std::to_string(static_cast<int>(p.param.height));
+                         });
 
 TEST_F(LevelOne, APitEndsInTheKillZone) {
   w.seconds(1);
