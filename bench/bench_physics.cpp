@@ -158,7 +158,7 @@ struct EngineLevel {
       td::Object& o = place("Coin", c);
       auto& col = o.addComponent<td::CircleCollider2D>();
       col.setRadius(level.coinRadius);
-      col.setTrigger(true);
+      col.isTrigger = true;
       coins.push_back(&o.addComponent<Coin>());
     }
     td::Object& character = world.createObject("Character");
@@ -182,7 +182,7 @@ struct EngineLevel {
       j.setAnchor(local.xy());
       j.setUseLimits(true);
       j.setLimits(-60, 60);
-      j.setBreakForce(kBreakForce);
+      j.breakForce = kBreakForce;
     }
     bodies[0]->object().addComponent<Driver>().body = bodies[0];
     world.frame(0);  // starts

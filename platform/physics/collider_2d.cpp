@@ -20,12 +20,20 @@ const TypeInfo& Collider2D::staticType() {
 }
 
 void Collider2D::reflect(Reflect<Collider2D>& r) {
-  r.field("isTrigger", &Collider2D::isTrigger_)
+  r.property("isTrigger", &Collider2D::setTrigger)
       .field("offset", &Collider2D::offset_)
       .property("density", &Collider2D::setDensityField)
       .property("friction", &Collider2D::setFrictionField)
       .property("bounciness", &Collider2D::setBouncinessField);
 }
+
+Collider2D::Collider2D(const Collider2D& o)
+    : Component(o),
+      isTrigger(*this, o.isTrigger.get()),
+      offset_(o.offset_),
+      density_(o.density_),
+      friction_(o.friction_),
+      bounciness_(o.bounciness_) {}
 
 Collider2D::~Collider2D() {
   if (ColliderRec* r = rec_.value) r->impl->releaseCollider(*this);
@@ -44,8 +52,8 @@ void Collider2D::materialChanged() {
 }
 
 void Collider2D::setTrigger(bool t) {
-  if (t == isTrigger_) return;
-  isTrigger_ = t;
+  if (t == isTrigger.value_) return;
+  isTrigger.value_ = t;
   shapeChanged();  // contacts start anew: the overlap is a trigger entry, or a collision
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/reflection.h"
 #include "platform/physics/physics_fwd.h"
 #include "platform/physics/runtime_slot.h"
+#include "platform/physics/setting.h"
 
 namespace td {
 
@@ -28,9 +29,9 @@ class Collider2D : public Component {
   ~Collider2D() override;
 
   // Settings take effect at once.
-  /// A trigger detects overlaps and pushes nothing.
-  bool isTrigger() const { return isTrigger_; }
   void setTrigger(bool t);
+  /// A trigger detects overlaps and pushes nothing. Reads and assigns like a bool.
+  Setting<bool, Collider2D, &Collider2D::setTrigger> isTrigger{*this, false};
   Vec2 offset() const { return offset_; }
   void setOffset(Vec2 o);
   float density() const { return density_; }  // kg per square unit
@@ -56,7 +57,7 @@ class Collider2D : public Component {
 
  protected:
   Collider2D() = default;
-  Collider2D(const Collider2D&) = default;
+  Collider2D(const Collider2D& o);
   /// The collider's pieces. Returns what is wrong with the shape's values, or "" when they are fine.
   virtual std::string buildShapes(std::vector<ColliderShape>& out) const = 0;
   /// Subclasses call this when a shape value changes.
@@ -69,7 +70,6 @@ class Collider2D : public Component {
   void setBouncinessField(physics_detail::NonNegative b);
   void materialChanged();
 
-  bool isTrigger_ = false;
   Vec2 offset_{};
   float density_ = 1;
   float friction_ = 0.4f;

@@ -32,8 +32,8 @@ HingeJoint2D::~HingeJoint2D() {
   if (JointRec* r = rec_.value) r->impl->releaseJoint(*this);
 }
 
-void HingeJoint2D::setBreakForceField(physics_detail::NonNegative f) { breakForce_ = f.value; }
-void HingeJoint2D::setBreakTorqueField(physics_detail::NonNegative t) { breakTorque_ = t.value; }
+void HingeJoint2D::setBreakForceField(physics_detail::NonNegative f) { breakForce = f.value; }
+void HingeJoint2D::setBreakTorqueField(physics_detail::NonNegative t) { breakTorque = t.value; }
 void HingeJoint2D::setMaxMotorTorqueField(physics_detail::NonNegative t) { maxMotorTorque_ = t.value; }
 
 void HingeJoint2D::remake() {

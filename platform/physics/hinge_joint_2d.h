@@ -54,11 +54,9 @@ class HingeJoint2D final : public Component {
   float maxMotorTorque() const { return maxMotorTorque_; }
   void setMaxMotorTorque(float t);
 
-  /// Newtons and newton metres; checked after each step. Infinite (never) unless set.
-  float breakForce() const { return breakForce_; }
-  void setBreakForce(float f) { breakForce_ = f; }
-  float breakTorque() const { return breakTorque_; }
-  void setBreakTorque(float t) { breakTorque_ = t; }
+  /// Newtons and newton metres, compared with the reaction after each step. Infinite (never) unless set.
+  float breakForce = std::numeric_limits<float>::infinity();
+  float breakTorque = std::numeric_limits<float>::infinity();
 
   /// Degrees and degrees per second of this body relative to the connected one.
   float jointAngle() const;
@@ -92,8 +90,6 @@ class HingeJoint2D final : public Component {
   bool useMotor_ = false;
   float motorSpeed_ = 0;
   float maxMotorTorque_ = 10000;
-  float breakForce_ = std::numeric_limits<float>::infinity();
-  float breakTorque_ = std::numeric_limits<float>::infinity();
   RuntimeSlot<physics_detail::JointRec*> rec_;
 };
 

@@ -156,7 +156,7 @@ BodyRec* Impl::bodyFor(Rigidbody2D& rb) {
   d.angularVelocity = rb.startAngularVelocity_ * kDeg2Rad;
   d.linearDamping = rb.linearDamping_;
   d.angularDamping = rb.angularDamping_;
-  d.gravityScale = rb.gravityScale_;
+  d.gravityScale = rb.gravityScale.get();
   d.fixedRotation = rb.freezeRotation_;
   d.enabled = false;
   d.userData.pointer = reinterpret_cast<uintptr_t>(r);
@@ -421,7 +421,7 @@ void Impl::buildFixtures(ColliderRec* r) {
   fd.density = c.density_;
   fd.friction = c.friction_;
   fd.restitution = c.bounciness_;
-  fd.isSensor = c.isTrigger_;
+  fd.isSensor = c.isTrigger.get();
   fd.userData.pointer = reinterpret_cast<uintptr_t>(r);
   b2Body* body = r->host->body;
   std::vector<Vec2> pts;
@@ -716,12 +716,12 @@ void Impl::checkBreaks(double step) {
   for (JointRec* r : joints) {
     if (!r->joint) continue;
     HingeJoint2D& h = *r->comp;
-    const bool byForce = h.breakForce_ < HingeJoint2D::kUnbreakable;
-    const bool byTorque = h.breakTorque_ < HingeJoint2D::kUnbreakable;
+    const bool byForce = h.breakForce < HingeJoint2D::kUnbreakable;
+    const bool byTorque = h.breakTorque < HingeJoint2D::kUnbreakable;
     if (!byForce && !byTorque) continue;
     const float force = r->joint->GetReactionForce(invDt).Length();
     const float torque = std::fabs(r->joint->GetReactionTorque(invDt));
-    if ((byForce && force > h.breakForce_) || (byTorque && torque > h.breakTorque_)) {
+    if ((byForce && force > h.breakForce) || (byTorque && torque > h.breakTorque)) {
       destroyJoint(r);
       r->broken = true;
       broken.emplace_back(&h);
@@ -995,12 +995,12 @@ void Impl::debugView(PhysicsDebugView& out) {
     j.connectedAnchor = tdv(r->joint->GetAnchorA());
     j.bodyCenter = tdv(r->joint->GetBodyB()->GetPosition());
     j.connectedCenter = tdv(r->joint->GetBodyA()->GetPosition());
-    const bool byForce = h.breakForce_ < HingeJoint2D::kUnbreakable;
-    const bool byTorque = h.breakTorque_ < HingeJoint2D::kUnbreakable;
+    const bool byForce = h.breakForce < HingeJoint2D::kUnbreakable;
+    const bool byTorque = h.breakTorque < HingeJoint2D::kUnbreakable;
     j.breakable = byForce || byTorque;
-    if (byForce) j.load = h.breakForce_ > 0 ? r->joint->GetReactionForce(invDt).Length() / h.breakForce_ : 1;
+    if (byForce) j.load = h.breakForce > 0 ? r->joint->GetReactionForce(invDt).Length() / h.breakForce : 1;
     if (byTorque)
-      j.load = std::max(j.load, h.breakTorque_ > 0 ? std::fabs(r->joint->GetReactionTorque(invDt)) / h.breakTorque_ : 1);
+      j.load = std::max(j.load, h.breakTorque > 0 ? std::fabs(r->joint->GetReactionTorque(invDt)) / h.breakTorque : 1);
     out.joints.push_back(j);
   }
 }

@@ -14,12 +14,23 @@ void Rigidbody2D::reflect(Reflect<Rigidbody2D>& r) {
       .property("mass", &Rigidbody2D::setMassField)
       .property("linearDamping", &Rigidbody2D::setLinearDampingField)
       .property("angularDamping", &Rigidbody2D::setAngularDampingField)
-      .field("gravityScale", &Rigidbody2D::gravityScale_)
+      .property("gravityScale", &Rigidbody2D::setGravityScale)
       .field("freezeRotation", &Rigidbody2D::freezeRotation_)
       .property("velocity", &Rigidbody2D::setVelocity)
       .property("angularVelocity", &Rigidbody2D::setAngularVelocity);
 }
 TD_DEFINE_COMPONENT(Rigidbody2D)
+
+Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
+    : Component(o),
+      gravityScale(*this, o.gravityScale.get()),
+      bodyType_(o.bodyType_),
+      mass_(o.mass_),
+      linearDamping_(o.linearDamping_),
+      angularDamping_(o.angularDamping_),
+      freezeRotation_(o.freezeRotation_),
+      startVelocity_(o.velocity()),
+      startAngularVelocity_(o.angularVelocity()) {}
 
 Rigidbody2D::~Rigidbody2D() {
   if (BodyRec* r = rec_.value) r->impl->releaseBody(*this);
@@ -41,8 +52,8 @@ void Rigidbody2D::setMass(float kg) {
 }
 
 void Rigidbody2D::setGravityScale(float s) {
-  if (s == gravityScale_) return;
-  gravityScale_ = s;
+  if (s == gravityScale.value_) return;
+  gravityScale.value_ = s;
   if (BodyRec* r = rec_.value) {
     r->body->SetGravityScale(s);
     r->body->SetAwake(true);  // a body at rest must start falling when gravity comes back

@@ -7,6 +7,7 @@
 #include "platform/core/reflection.h"
 #include "platform/physics/physics_fwd.h"
 #include "platform/physics/runtime_slot.h"
+#include "platform/physics/setting.h"
 
 namespace td {
 
@@ -17,6 +18,7 @@ class Rigidbody2D final : public Component {
   TD_COMPONENT(Rigidbody2D)
  public:
   Rigidbody2D() = default;
+  Rigidbody2D(const Rigidbody2D& o);
   ~Rigidbody2D() override;
 
   // Settings take effect at once (a body at rest wakes when its gravity changes).
@@ -27,8 +29,9 @@ class Rigidbody2D final : public Component {
   float mass() const;
   /// A positive mass replaces the colliders' (the inertia scales with it); 0 goes back to density.
   void setMass(float kg);
-  float gravityScale() const { return gravityScale_; }
   void setGravityScale(float s);
+  /// Reads and assigns like a float.
+  Setting<float, Rigidbody2D, &Rigidbody2D::setGravityScale> gravityScale{*this, 1};
   float linearDamping() const { return linearDamping_; }
   void setLinearDamping(float d);
   float angularDamping() const { return angularDamping_; }
@@ -72,7 +75,6 @@ class Rigidbody2D final : public Component {
 
   BodyType bodyType_ = BodyType::Dynamic;
   float mass_ = 0;  // 0: from the colliders' density
-  float gravityScale_ = 1;
   float linearDamping_ = 0;
   float angularDamping_ = 0.05f;
   bool freezeRotation_ = false;

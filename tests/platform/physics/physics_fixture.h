@@ -116,7 +116,7 @@ struct Sim {
     o.transform().setPosition({at.x, at.y, 0});
     auto& c = o.addComponent<td::CircleCollider2D>();
     c.setRadius(radius);
-    c.setTrigger(true);
+    c.isTrigger = true;
     return o;
   }
 

@@ -11,7 +11,7 @@ TEST(Bodies, GravityScaleZeroOneAndTwoOverOneSecond) {
   for (float scale : {0.0f, 1.0f, 2.0f}) {
     Sim sim;
     td::Object& o = sim.box("Ball", {0, 0});
-    body(o).setGravityScale(scale);
+    body(o).gravityScale = scale;
     sim.steps(50);
     const float expectV = -9.81f * scale * 1.0f;
     const float expectY = -9.81f * scale * 0.02f * 0.02f * 50 * 51 / 2;
@@ -24,10 +24,10 @@ TEST(Bodies, GravityScaleZeroOneAndTwoOverOneSecond) {
 TEST(Bodies, GravityScaleChangedAtRestWakesTheBody) {
   Sim sim;
   td::Object& o = sim.box("Ball", {0, 0});
-  body(o).setGravityScale(0);
+  body(o).gravityScale = 0;
   sim.steps(60);  // long enough to fall asleep
   EXPECT_FALSE(body(o).isAwake());
-  body(o).setGravityScale(1);
+  body(o).gravityScale = 1;
   sim.steps(10);
   EXPECT_LT(pos(o).y, -0.1f);
 }

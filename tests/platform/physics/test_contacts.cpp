@@ -117,7 +117,7 @@ TEST(Contacts, SwitchingAColliderOffEndsItsOverlapAndOnStartsANewOne) {
   cursor.addComponent<td::CircleCollider2D>().setRadius(0.3f);
   auto& cursorListener = cursor.addComponent<Listener>();
   sim.steps(1);
-  cursor.getComponent<td::CircleCollider2D>()->setTrigger(true);
+  cursor.getComponent<td::CircleCollider2D>()->isTrigger = true;
   cursor.transform().setPosition({0, 0, 0});
   sim.steps(2);
   EXPECT_EQ(cursorListener.enters("Ball"), 1);
@@ -164,8 +164,8 @@ TEST(Contacts, DestroyingObjectsInsideHandlersIsSafe) {
     ++coinEntries;
     self.world().destroy(&self.object());
   };
-  body(sim.box("P1", {9.4f, 10})).setGravityScale(0);
-  body(sim.box("P2", {10.6f, 10})).setGravityScale(0);
+  body(sim.box("P1", {9.4f, 10})).gravityScale = 0;
+  body(sim.box("P2", {10.6f, 10})).gravityScale = 0;
   sim.steps(60);
   EXPECT_EQ(sim.world.find("Crate0"), nullptr);
   EXPECT_EQ(sim.world.find("Crate1"), nullptr);

@@ -68,15 +68,15 @@ TEST(Content, EveryComponentLoadsFromASceneAndSimulates) {
 
   auto* crate = w.find("Crate")->getComponent<td::Rigidbody2D>();
   EXPECT_EQ(crate->mass(), 3);
-  EXPECT_EQ(crate->gravityScale(), 2);
+  EXPECT_EQ(crate->gravityScale, 2);
   EXPECT_FLOAT_EQ(crate->linearDamping(), 0.1f);
   auto* box = w.find("Crate")->getComponent<td::BoxCollider2D>();
   EXPECT_EQ(box->size(), td::Vec2(1, 0.5f));
   EXPECT_FLOAT_EQ(box->bounciness(), 0.2f);
-  EXPECT_TRUE(w.find("Coin")->getComponent<td::CircleCollider2D>()->isTrigger());
+  EXPECT_TRUE(w.find("Coin")->getComponent<td::CircleCollider2D>()->isTrigger);
   auto* hinge = w.find("Arm")->getComponent<td::HingeJoint2D>();
   EXPECT_EQ(hinge->connectedBody(), w.find("Pivot")->getComponent<td::Rigidbody2D>());
-  EXPECT_EQ(hinge->breakForce(), 500);
+  EXPECT_EQ(hinge->breakForce, 500);
   EXPECT_TRUE(hinge->isSimulated());
   EXPECT_EQ(w.find("Rock")->getComponent<td::Rigidbody2D>()->mass(), 3);  // 4 minus the notch
   EXPECT_EQ(w.find("Tnt")->getComponent<Blast>()->mask.bits, (1u << 9) | (1u << 14) | (1u << 3));

@@ -11,7 +11,7 @@ struct Hanging {
   explicit Hanging(Sim& sim, float breakForce, float density = 2) {
     object = &sim.box("Weight", {0, 0}, {1, 1}, td::BodyType::Dynamic, density);
     joint = &object->addComponent<td::HingeJoint2D>();
-    joint->setBreakForce(breakForce);
+    joint->breakForce = breakForce;
     listener = &object->addComponent<Listener>();
     handle = joint;
   }
@@ -43,7 +43,7 @@ TEST(Joints, BreakOnlyAboveTheBreakForceAndNeverAtTheUnbreakableValue) {
     Hanging h(sim, c.breakForce);
     h.listener->onStep = [&](Listener&) { body(*h.object).addForce({0, -c.extraPull}); };
     float brokenAt = 0;
-    h.listener->onBroken = [&](Listener&, td::HingeJoint2D& j) { brokenAt = j.breakForce(); };
+    h.listener->onBroken = [&](Listener&, td::HingeJoint2D& j) { brokenAt = j.breakForce; };
     sim.steps(100);
     EXPECT_EQ(h.breaks(), c.breaks ? 1 : 0) << c.what;  // reported once
     EXPECT_EQ(static_cast<bool>(h.handle), !c.breaks) << c.what;
@@ -62,7 +62,7 @@ TEST(Joints, BreakTorque) {
   for (float breakTorque : {5.0f, 20.0f}) {
     Sim sim;
     Hanging h(sim, std::numeric_limits<float>::infinity());
-    h.joint->setBreakTorque(breakTorque);
+    h.joint->breakTorque = breakTorque;
     h.joint->setUseLimits(true);  // held at 0°: the limit takes the whole applied torque
     h.listener->onStep = [&](Listener&) { body(*h.object).addTorque(10); };
     sim.steps(50);
@@ -73,10 +73,10 @@ TEST(Joints, BreakTorque) {
 TEST(Joints, BreakForceRaisedWhileDraggingAndRestoredAfter) {
   Sim sim;
   Hanging h(sim, 15);  // the recorded break force is below the load
-  h.joint->setBreakForce(1e38f);
+  h.joint->breakForce = 1e38f;
   sim.steps(20);
   EXPECT_EQ(h.breaks(), 0);
-  h.joint->setBreakForce(15);
+  h.joint->breakForce = 15;
   sim.steps(1);
   EXPECT_EQ(h.breaks(), 1);
   EXPECT_FALSE(h.handle);
@@ -140,7 +140,7 @@ TEST(Joints, ADisabledLimbControllerStillHearsLaterBreaks) {
   td::Object& part = sim.box("Neck", {0, 0}, {1, 1}, td::BodyType::Dynamic, 4);
   auto& first = part.addComponent<td::HingeJoint2D>();
   first.setAnchor({-0.4f, 0});
-  first.setBreakForce(15);
+  first.breakForce = 15;
   auto& second = part.addComponent<td::HingeJoint2D>();
   second.setAnchor({0.4f, 0});
   second.setEnabled(false);  // the first one carries the whole 39 N
@@ -150,7 +150,7 @@ TEST(Joints, ADisabledLimbControllerStillHearsLaterBreaks) {
   ASSERT_EQ(controller.count("broken"), 1);
   EXPECT_FALSE(controller.enabled());
   second.setEnabled(true);
-  second.setBreakForce(1);
+  second.breakForce = 1;
   sim.steps(2);
   EXPECT_EQ(controller.count("broken"), 2);
   EXPECT_EQ(part.getComponent<td::HingeJoint2D>(), nullptr);

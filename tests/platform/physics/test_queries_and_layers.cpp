@@ -80,7 +80,7 @@ TEST(Layers, ALayerSwitchStartsOrStopsACollisionFromTheNextStep) {
   // Sits in the ground on the ghost layer; switched to a colliding layer it is pushed out.
   td::Object& sunk = sim.box("Sunk", {0, 0.3f});
   sunk.setLayer(1);
-  body(sunk).setGravityScale(0);
+  body(sunk).gravityScale = 0;
   // Rests on the ground, then switches to the ghost layer and drops through.
   td::Object& rest = sim.box("Rest", {10, 0.6f});
   sim.steps(40);
@@ -118,7 +118,7 @@ TEST(Layers, LeavingATriggersLayersEndsTheOverlap) {
   zone.setLayer(4);
   auto& zl = zone.addComponent<Listener>();
   td::Object& ball = sim.box("Ball", {0, 0});
-  body(ball).setGravityScale(0);
+  body(ball).gravityScale = 0;
   sim.steps(2);
   ASSERT_EQ(zl.enters("Ball"), 1);
   ball.setLayer(2);
@@ -195,7 +195,7 @@ TEST(DebugView, OutlinesAndJointLoads) {
   sim.box("Crate", {0, 0}, {2, 1}, td::BodyType::Static);
   sim.trigger("Coin", {4, 4}, 0.5f);
   td::Object& weight = sim.box("Weight", {-4, 0}, {1, 1}, td::BodyType::Dynamic, 2);
-  weight.addComponent<td::HingeJoint2D>().setBreakForce(2 * 2 * 9.81f);  // carries half of it
+  weight.addComponent<td::HingeJoint2D>().breakForce = 2 * 2 * 9.81f;  // carries half of it
   td::Object& other = sim.box("Other", {-8, 0});
   other.addComponent<td::HingeJoint2D>();
   sim.steps(3);
