@@ -56,18 +56,23 @@ struct Level {
       const float x = -100.0f + 5.0f * static_cast<float>(i);
       ground.push_back({x, 0.3f * std::sin(x * 0.2f)});
     }
-    for (int i = 0; i < 40; ++i) obstacles.push_back({{-97.5f + 5.0f * static_cast<float>(i), 0.8f}, {0.6f, 1.2f}});
+    for (int i = 0; i < 40; ++i)
+      obstacles.push_back({{-97.5f + 5.0f * static_cast<float>(i), 0.8f}, {0.6f, 1.2f}});
     for (int s = 0; s < 20; ++s)
       for (int k = 0; k < 3; ++k)
-        crates.push_back({{-90.0f + 9.5f * static_cast<float>(s), 0.9f + 0.85f * static_cast<float>(k)}, {0.8f, 0.8f}});
+        crates.push_back(
+            {{-90.0f + 9.5f * static_cast<float>(s), 0.9f + 0.85f * static_cast<float>(k)}, {0.8f, 0.8f}});
     for (int j = 0; j < 10; ++j) movers.push_back({{-80.0f + 17.0f * static_cast<float>(j), 5}, {2, 0.4f}});
     for (int i = 0; i < 100; ++i) coins.push_back({-99.0f + 2.0f * static_cast<float>(i), 2.6f});
     const float x = -95;
-    parts = {{"Torso", {x, 3}, {0.5f, 0.8f}},           {"Neck", {x, 3.5f}, {0.2f, 0.2f}},
-             {"Head", {x, 3.85f}, {0.25f, 0}},           {"ArmL", {x - 0.35f, 3.05f}, {0.2f, 0.6f}},
-             {"ArmR", {x + 0.35f, 3.05f}, {0.2f, 0.6f}}, {"LegL", {x - 0.13f, 2.3f}, {0.22f, 0.7f}},
+    parts = {{"Torso", {x, 3}, {0.5f, 0.8f}},
+             {"Neck", {x, 3.5f}, {0.2f, 0.2f}},
+             {"Head", {x, 3.85f}, {0.25f, 0}},
+             {"ArmL", {x - 0.35f, 3.05f}, {0.2f, 0.6f}},
+             {"ArmR", {x + 0.35f, 3.05f}, {0.2f, 0.6f}},
+             {"LegL", {x - 0.13f, 2.3f}, {0.22f, 0.7f}},
              {"LegR", {x + 0.13f, 2.3f}, {0.22f, 0.7f}}};
-    hinges = {{1, 0, {x, 3.4f}},         {2, 1, {x, 3.6f}},         {3, 0, {x - 0.3f, 3.3f}},
+    hinges = {{1, 0, {x, 3.4f}},        {2, 1, {x, 3.6f}},         {3, 0, {x - 0.3f, 3.3f}},
               {4, 0, {x + 0.3f, 3.3f}}, {5, 0, {x - 0.13f, 2.6f}}, {6, 0, {x + 0.13f, 2.6f}}};
   }
 };
@@ -81,9 +86,13 @@ td::Vec2 cursorAt(int step) {
 }
 
 /// The pull the cursor gives the torso: 6 units per second toward the cursor.
-td::Vec2 pull(td::Vec2 torso, int step) { return (cursorAt(step) - torso).normalized() * 6.0f; }
+td::Vec2 pull(td::Vec2 torso, int step) {
+  return (cursorAt(step) - torso).normalized() * 6.0f;
+}
 
-float moverSpeed(int step) { return (step / 100) % 2 == 0 ? 1.0f : -1.0f; }
+float moverSpeed(int step) {
+  return (step / 100) % 2 == 0 ? 1.0f : -1.0f;
+}
 
 // ---- through the engine ----
 
@@ -141,7 +150,8 @@ struct EngineLevel {
       return o;
     };
     place("Ground", {0, 0}).addComponent<td::EdgeCollider2D>().setPoints(level.ground);
-    for (const Box& b : level.obstacles) place("Obstacle", b.at).addComponent<td::BoxCollider2D>().setSize(b.size);
+    for (const Box& b : level.obstacles)
+      place("Obstacle", b.at).addComponent<td::BoxCollider2D>().setSize(b.size);
     for (const Box& b : level.crates) {
       td::Object& o = place("Crate", b.at);
       o.addComponent<td::Rigidbody2D>();
@@ -327,7 +337,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // Registered in turns, so both see the same machine conditions.
   for (int i = 0; i < kRounds; ++i) {
-    benchmark::RegisterBenchmark("engine", BM_Engine)->Iterations(kStepsPerRun)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("engine", BM_Engine)
+        ->Iterations(kStepsPerRun)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("raw", BM_Raw)->Iterations(kStepsPerRun)->Unit(benchmark::kMicrosecond);
   }
   Collector collector;
@@ -338,8 +350,10 @@ int main(int argc, char** argv) {
     std::printf("no runs to compare\n");
     return 1;
   }
-  std::printf("engine: %.0f ns per step (median of %zu runs)\n", engine * 1000, collector.times["engine"].size());
-  std::printf("raw Box2D: %.0f ns per step (median of %zu runs)\n", raw * 1000, collector.times["raw"].size());
+  std::printf("engine: %.0f ns per step (median of %zu runs)\n", engine * 1000,
+              collector.times["engine"].size());
+  std::printf("raw Box2D: %.0f ns per step (median of %zu runs)\n", raw * 1000,
+              collector.times["raw"].size());
   std::printf("ratio engine/raw = %.2f\n", engine / raw);
   return 0;
 }

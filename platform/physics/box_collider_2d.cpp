@@ -9,7 +9,9 @@ void BoxCollider2D::reflect(Reflect<BoxCollider2D>& r) {
 }
 TD_DEFINE_COMPONENT(BoxCollider2D)
 
-void BoxCollider2D::setSizeField(physics_detail::PositiveSize s) { size_ = s.value; }
+void BoxCollider2D::setSizeField(physics_detail::PositiveSize s) {
+  size_ = s.value;
+}
 
 void BoxCollider2D::setSize(Vec2 s) {
   if (s == size_) return;

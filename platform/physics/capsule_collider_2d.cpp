@@ -15,7 +15,9 @@ void CapsuleCollider2D::reflect(Reflect<CapsuleCollider2D>& r) {
 }
 TD_DEFINE_COMPONENT(CapsuleCollider2D)
 
-void CapsuleCollider2D::setSizeField(physics_detail::PositiveSize s) { size_ = s.value; }
+void CapsuleCollider2D::setSizeField(physics_detail::PositiveSize s) {
+  size_ = s.value;
+}
 
 void CapsuleCollider2D::setSize(Vec2 s) {
   if (s == size_) return;

@@ -9,7 +9,9 @@ void CircleCollider2D::reflect(Reflect<CircleCollider2D>& r) {
 }
 TD_DEFINE_COMPONENT(CircleCollider2D)
 
-void CircleCollider2D::setRadiusField(physics_detail::PositiveLength r) { radius_ = r.value; }
+void CircleCollider2D::setRadiusField(physics_detail::PositiveLength r) {
+  radius_ = r.value;
+}
 
 void CircleCollider2D::setRadius(float r) {
   if (r == radius_) return;

@@ -39,9 +39,15 @@ Collider2D::~Collider2D() {
   if (ColliderRec* r = rec_.value) r->impl->releaseCollider(*this);
 }
 
-void Collider2D::setDensityField(physics_detail::NonNegative d) { density_ = d.value; }
-void Collider2D::setFrictionField(physics_detail::NonNegative f) { friction_ = f.value; }
-void Collider2D::setBouncinessField(physics_detail::NonNegative b) { bounciness_ = b.value; }
+void Collider2D::setDensityField(physics_detail::NonNegative d) {
+  density_ = d.value;
+}
+void Collider2D::setFrictionField(physics_detail::NonNegative f) {
+  friction_ = f.value;
+}
+void Collider2D::setBouncinessField(physics_detail::NonNegative b) {
+  bounciness_ = b.value;
+}
 
 void Collider2D::shapeChanged() {
   if (ColliderRec* r = rec_.value) r->impl->colliderChanged(r);

@@ -18,10 +18,10 @@ struct ContactPoint2D {
 
 /// One side's view of a collision that began during the last step. The pointers are valid during the call.
 struct Collision2D {
-  Collider2D* collider = nullptr;       // the other collider
-  Rigidbody2D* rigidbody = nullptr;     // the other collider's body; null for a collider without a body
-  Object* object = nullptr;             // the other body's object, or the other collider's when it has no body
-  Collider2D* ownCollider = nullptr;    // this side's collider
+  Collider2D* collider = nullptr;     // the other collider
+  Rigidbody2D* rigidbody = nullptr;   // the other collider's body; null for a collider without a body
+  Object* object = nullptr;           // the other body's object, or the other collider's when it has no body
+  Collider2D* ownCollider = nullptr;  // this side's collider
   Rigidbody2D* ownRigidbody = nullptr;  // this side's body, if any
   int contactCount = 0;
   ContactPoint2D contacts[2];

@@ -23,7 +23,8 @@ struct PhysicsDebugView {
     Vec2 bodyCenter;
     Vec2 connectedCenter;
     bool breakable = false;
-    float load = 0;  // last step's reaction force / break force (or torque, whichever is closer); 0 if unbreakable
+    float load =
+        0;  // last step's reaction force / break force (or torque, whichever is closer); 0 if unbreakable
   };
   std::vector<Vec2> points;
   std::vector<Shape> shapes;

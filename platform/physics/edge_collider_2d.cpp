@@ -5,11 +5,15 @@
 namespace td {
 
 void EdgeCollider2D::reflect(Reflect<EdgeCollider2D>& r) {
-  r.inherit<Collider2D>().property("points", &EdgeCollider2D::setPointsField).field("closed", &EdgeCollider2D::closed_);
+  r.inherit<Collider2D>()
+      .property("points", &EdgeCollider2D::setPointsField)
+      .field("closed", &EdgeCollider2D::closed_);
 }
 TD_DEFINE_COMPONENT(EdgeCollider2D)
 
-void EdgeCollider2D::setPointsField(physics_detail::ChainPoints p) { points_ = std::move(p.value); }
+void EdgeCollider2D::setPointsField(physics_detail::ChainPoints p) {
+  points_ = std::move(p.value);
+}
 
 void EdgeCollider2D::setPoints(std::vector<Vec2> p) {
   if (p == points_) return;

@@ -9,7 +9,8 @@ namespace td {
 using namespace physics_detail;
 
 void FieldTraits<NonNegative>::read(const nlohmann::json& j, NonNegative& out, LoadContext& ctx) {
-  if (!j.is_number() || j.get<double>() < 0) ctx.fail("expects a number of at least 0, got " + describeJson(j));
+  if (!j.is_number() || j.get<double>() < 0)
+    ctx.fail("expects a number of at least 0, got " + describeJson(j));
   out.value = static_cast<float>(j.get<double>());
 }
 
@@ -38,12 +39,14 @@ static std::vector<Vec2> readPoints(const nlohmann::json& j, LoadContext& ctx) {
 
 void FieldTraits<PolygonPoints>::read(const nlohmann::json& j, PolygonPoints& out, LoadContext& ctx) {
   out.value = readPoints(j, ctx);
-  if (std::string why = polygonProblem(out.value); !why.empty()) ctx.fail("is not a usable outline: it " + why);
+  if (std::string why = polygonProblem(out.value); !why.empty())
+    ctx.fail("is not a usable outline: it " + why);
 }
 
 void FieldTraits<ChainPoints>::read(const nlohmann::json& j, ChainPoints& out, LoadContext& ctx) {
   out.value = readPoints(j, ctx);
-  if (std::string why = chainProblem(out.value, false); !why.empty()) ctx.fail("is not a usable edge chain: it " + why);
+  if (std::string why = chainProblem(out.value, false); !why.empty())
+    ctx.fail("is not a usable edge chain: it " + why);
 }
 
 }  // namespace td

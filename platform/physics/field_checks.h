@@ -2,9 +2,8 @@
 // with its file, object and field.
 #pragma once
 
-#include <vector>
-
 #include <nlohmann/json_fwd.hpp>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"

@@ -32,9 +32,15 @@ HingeJoint2D::~HingeJoint2D() {
   if (JointRec* r = rec_.value) r->impl->releaseJoint(*this);
 }
 
-void HingeJoint2D::setBreakForceField(physics_detail::NonNegative f) { breakForce = f.value; }
-void HingeJoint2D::setBreakTorqueField(physics_detail::NonNegative t) { breakTorque = t.value; }
-void HingeJoint2D::setMaxMotorTorqueField(physics_detail::NonNegative t) { maxMotorTorque_ = t.value; }
+void HingeJoint2D::setBreakForceField(physics_detail::NonNegative f) {
+  breakForce = f.value;
+}
+void HingeJoint2D::setBreakTorqueField(physics_detail::NonNegative t) {
+  breakTorque = t.value;
+}
+void HingeJoint2D::setMaxMotorTorqueField(physics_detail::NonNegative t) {
+  maxMotorTorque_ = t.value;
+}
 
 void HingeJoint2D::remake() {
   if (JointRec* r = rec_.value) r->impl->remakeJoint(r);
@@ -44,7 +50,8 @@ void HingeJoint2D::pushMotion() {
   JointRec* r = rec_.value;
   if (!r || !r->joint) return;  // made from the current values when it joins
   r->joint->EnableLimit(useLimits_);
-  r->joint->SetLimits(std::min(lowerAngle_, upperAngle_) * kDeg2Rad, std::max(lowerAngle_, upperAngle_) * kDeg2Rad);
+  r->joint->SetLimits(std::min(lowerAngle_, upperAngle_) * kDeg2Rad,
+                      std::max(lowerAngle_, upperAngle_) * kDeg2Rad);
   r->joint->EnableMotor(useMotor_);
   r->joint->SetMotorSpeed(motorSpeed_ * kDeg2Rad);
   r->joint->SetMaxMotorTorque(maxMotorTorque_);
@@ -141,7 +148,8 @@ float HingeJoint2D::reactionForce() const {
 
 float HingeJoint2D::reactionTorque() const {
   JointRec* r = rec_.value;
-  return r && r->joint ? std::fabs(r->joint->GetReactionTorque(static_cast<float>(1.0 / r->impl->lastStep))) : 0;
+  return r && r->joint ? std::fabs(r->joint->GetReactionTorque(static_cast<float>(1.0 / r->impl->lastStep)))
+                       : 0;
 }
 
 bool HingeJoint2D::isSimulated() const {

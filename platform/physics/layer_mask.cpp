@@ -10,7 +10,8 @@ namespace td {
 void FieldTraits<LayerMask>::read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx) {
   if (j.is_number_integer()) {
     const long long v = j.get<long long>();
-    if (v < 0 || v > static_cast<long long>(kAllLayers)) ctx.fail("expects layer bits 0..4294967295, got " + describeJson(j));
+    if (v < 0 || v > static_cast<long long>(kAllLayers))
+      ctx.fail("expects layer bits 0..4294967295, got " + describeJson(j));
     out.bits = static_cast<uint32_t>(v);
     return;
   }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/reflection.h"
@@ -15,9 +14,13 @@ struct LayerMask {
   uint32_t bits = kAllLayers;
   constexpr LayerMask() = default;
   constexpr explicit LayerMask(uint32_t b) : bits(b) {}
-  constexpr bool contains(int layer) const { return layer >= 0 && layer < kLayerCount && ((bits >> layer) & 1u); }
+  constexpr bool contains(int layer) const {
+    return layer >= 0 && layer < kLayerCount && ((bits >> layer) & 1u);
+  }
   static constexpr LayerMask none() { return LayerMask(0); }
-  static constexpr LayerMask only(int layer) { return LayerMask(layer >= 0 && layer < 32 ? 1u << layer : 0u); }
+  static constexpr LayerMask only(int layer) {
+    return LayerMask(layer >= 0 && layer < 32 ? 1u << layer : 0u);
+  }
   constexpr LayerMask with(int layer) const { return LayerMask(bits | only(layer).bits); }
   constexpr bool operator==(const LayerMask&) const = default;
 };

@@ -169,9 +169,9 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
     int layer;
     ColliderRec* rec;
   };
-  std::vector<Synced> synced;    // simulated bodies: moved by code?
-  std::vector<BodyRec*> movers;  // simulated dynamic and kinematic bodies, parents first
-  std::vector<Active> active;    // simulated colliders: layer changed?
+  std::vector<Synced> synced;            // simulated bodies: moved by code?
+  std::vector<BodyRec*> movers;          // simulated dynamic and kinematic bodies, parents first
+  std::vector<Active> active;            // simulated colliders: layer changed?
   std::vector<ColliderRec*> onChildren;  // simulated colliders below their body's object: moved?
   std::vector<ColliderRec*> pendingColliders;
   std::vector<ColliderRec*> rebuilds;

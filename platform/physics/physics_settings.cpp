@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/reflection.h"
 
@@ -26,8 +25,9 @@ double number(const nlohmann::json& j, const std::string& file, const std::strin
 
 int whole(const nlohmann::json& j, const std::string& file, const std::string& key, int lo, int hi) {
   if (!j.is_number_integer() || j.get<long long>() < lo || j.get<long long>() > hi)
-    bad(file, key, "expects a whole number " + std::to_string(lo) + ".." + std::to_string(hi) + ", got " +
-                       describeJson(j));
+    bad(file, key,
+        "expects a whole number " + std::to_string(lo) + ".." + std::to_string(hi) + ", got " +
+            describeJson(j));
   return j.get<int>();
 }
 
@@ -65,8 +65,8 @@ int PhysicsSettings::layerIndex(std::string_view name) const {
 PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& doc, const std::string& file) {
   PhysicsSettings s;
   if (!doc.is_object()) throw ContentError(file + ": expects an object {\"gravity\": ..., ...}");
-  static const std::set<std::string> kKeys = {"notes", "gravity", "stepLength", "velocityIterations",
-                                              "positionIterations", "layers", "ignoredPairs"};
+  static const std::set<std::string> kKeys = {
+      "notes", "gravity", "stepLength", "velocityIterations", "positionIterations", "layers", "ignoredPairs"};
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (!kKeys.count(it.key())) throw ContentError(file + ": unknown key '" + it.key() + "'");
 
@@ -74,12 +74,14 @@ PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& doc, const std::
     const auto& g = doc["gravity"];
     if (!g.is_array() || g.size() != 2 || !g[0].is_number() || !g[1].is_number())
       bad(file, "gravity", "expects [x, y], got " + describeJson(g));
-    s.gravity = {static_cast<float>(number(g[0], file, "gravity")), static_cast<float>(number(g[1], file, "gravity"))};
+    s.gravity = {static_cast<float>(number(g[0], file, "gravity")),
+                 static_cast<float>(number(g[1], file, "gravity"))};
   }
   if (doc.contains("stepLength")) {
     s.stepLength = number(doc["stepLength"], file, "stepLength");
     if (s.stepLength < 0.001 || s.stepLength > 0.1)
-      bad(file, "stepLength", "expects seconds between 0.001 and 0.1, got " + describeJson(doc["stepLength"]));
+      bad(file, "stepLength",
+          "expects seconds between 0.001 and 0.1, got " + describeJson(doc["stepLength"]));
   }
   if (doc.contains("velocityIterations"))
     s.velocityIterations = whole(doc["velocityIterations"], file, "velocityIterations", 1, 100);
@@ -88,7 +90,8 @@ PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& doc, const std::
 
   if (doc.contains("layers")) {
     const auto& layers = doc["layers"];
-    if (!layers.is_object()) bad(file, "layers", "expects {\"index\": \"name\", ...}, got " + describeJson(layers));
+    if (!layers.is_object())
+      bad(file, "layers", "expects {\"index\": \"name\", ...}, got " + describeJson(layers));
     s.layerNames.fill("");
     for (auto it = layers.begin(); it != layers.end(); ++it) {
       const std::string key = "layers." + it.key();
@@ -110,7 +113,8 @@ PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& doc, const std::
 
   if (doc.contains("ignoredPairs")) {
     const auto& pairs = doc["ignoredPairs"];
-    if (!pairs.is_array()) bad(file, "ignoredPairs", "expects [[layer, layer], ...], got " + describeJson(pairs));
+    if (!pairs.is_array())
+      bad(file, "ignoredPairs", "expects [[layer, layer], ...], got " + describeJson(pairs));
     for (size_t i = 0; i < pairs.size(); ++i) {
       const std::string key = "ignoredPairs[" + std::to_string(i) + "]";
       const auto& p = pairs[i];

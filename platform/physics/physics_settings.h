@@ -3,10 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/math.h"
 
@@ -21,7 +20,8 @@ struct PhysicsSettings {
   int velocityIterations = 8;
   int positionIterations = 3;
   std::array<std::string, kLayerCount> layerNames;  // "" for a layer without a name; 0 is "Default"
-  std::array<uint32_t, kLayerCount> collisionMask;  // bit b of entry a: layers a and b collide (kept symmetric)
+  std::array<uint32_t, kLayerCount>
+      collisionMask;  // bit b of entry a: layers a and b collide (kept symmetric)
 
   /// Everything collides with everything.
   PhysicsSettings();

@@ -13,14 +13,21 @@ using namespace physics_detail;
 
 namespace {
 
-b2Vec2 b2v(Vec2 v) { return {v.x, v.y}; }
-Vec2 tdv(b2Vec2 v) { return {v.x, v.y}; }
+b2Vec2 b2v(Vec2 v) {
+  return {v.x, v.y};
+}
+Vec2 tdv(b2Vec2 v) {
+  return {v.x, v.y};
+}
 
 b2BodyType b2type(BodyType t) {
   switch (t) {
-    case BodyType::Dynamic: return b2_dynamicBody;
-    case BodyType::Kinematic: return b2_kinematicBody;
-    default: return b2_staticBody;
+    case BodyType::Dynamic:
+      return b2_dynamicBody;
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    default:
+      return b2_staticBody;
   }
 }
 
@@ -82,16 +89,21 @@ PhysicsWorld::PhysicsWorld(World& world, PhysicsSettings settings)
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
+const PhysicsSettings& PhysicsWorld::settings() const {
+  return impl_->settings;
+}
 
 void PhysicsWorld::setGravity(Vec2 g) {
   impl_->settings.gravity = g;
   impl_->b2.SetGravity(b2v(g));
 }
 
-void PhysicsWorld::setLayersCollide(int a, int b, bool collide) { impl_->setLayersCollide(a, b, collide); }
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+  impl_->setLayersCollide(a, b, collide);
+}
 
-std::vector<Collider2D*> PhysicsWorld::overlapCircle(Vec2 center, float radius, LayerMask mask, bool includeTriggers) {
+std::vector<Collider2D*> PhysicsWorld::overlapCircle(Vec2 center, float radius, LayerMask mask,
+                                                     bool includeTriggers) {
   return impl_->overlapCircle(center, radius, mask, includeTriggers);
 }
 
@@ -99,10 +111,18 @@ std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask, 
   return impl_->overlapPoint(point, mask, includeTriggers);
 }
 
-void PhysicsWorld::debugView(PhysicsDebugView& out) { impl_->debugView(out); }
-size_t PhysicsWorld::bodyCount() const { return impl_->bodyCount(); }
-size_t PhysicsWorld::jointCount() const { return impl_->jointCount(); }
-void PhysicsWorld::simulate(double step) { impl_->simulate(step); }
+void PhysicsWorld::debugView(PhysicsDebugView& out) {
+  impl_->debugView(out);
+}
+size_t PhysicsWorld::bodyCount() const {
+  return impl_->bodyCount();
+}
+size_t PhysicsWorld::jointCount() const {
+  return impl_->jointCount();
+}
+void PhysicsWorld::simulate(double step) {
+  impl_->simulate(step);
+}
 
 namespace physics_detail {
 
@@ -179,7 +199,8 @@ void Impl::rehomeBelow(BodyRec* b) {
     stack.pop_back();
     for (auto& c : o->components())
       if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && col->rec_.value && col->rec_.value->host &&
-                                                          col->rec_.value->host != b && nearestBody(*o) == b->comp) {
+                                                          col->rec_.value->host != b &&
+                                                          nearestBody(*o) == b->comp) {
         detach(col->rec_.value);
         queue(col->rec_.value);
       }
@@ -319,9 +340,13 @@ void Impl::queue(ColliderRec* r) {
   pendingColliders.push_back(r);
 }
 
-void Impl::colliderEnabled(ColliderRec* r) { queue(r); }
+void Impl::colliderEnabled(ColliderRec* r) {
+  queue(r);
+}
 
-void Impl::colliderDisabled(ColliderRec* r) { detach(r); }
+void Impl::colliderDisabled(ColliderRec* r) {
+  detach(r);
+}
 
 void Impl::colliderChanged(ColliderRec* r) {
   if (!r->host) return;  // built from the current values when it joins
@@ -408,14 +433,17 @@ void Impl::detach(ColliderRec* r) {
 void Impl::buildFixtures(ColliderRec* r) {
   Collider2D& c = *r->comp;
   shapes.clear();
-  if (std::string why = c.buildShapes(shapes); !why.empty()) problem(r->reported, c, why + "; it is left out");
+  if (std::string why = c.buildShapes(shapes); !why.empty())
+    problem(r->reported, c, why + "; it is left out");
   const Vec2 offset = c.offset_;
 
   const Transform& ct = r->object->transform();
   const Transform& bt = r->host->object->transform();
   const Vec3 scale = ct.lossyScale();
   const float radiusScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
-  auto toBody = [&](Vec2 p) { return b2v(toPoseLocal(bt, ct.transformPoint({p.x + offset.x, p.y + offset.y, 0}))); };
+  auto toBody = [&](Vec2 p) {
+    return b2v(toPoseLocal(bt, ct.transformPoint({p.x + offset.x, p.y + offset.y, 0})));
+  };
 
   b2FixtureDef fd;
   fd.density = c.density_;
@@ -432,7 +460,9 @@ void Impl::buildFixtures(ColliderRec* r) {
         circle.m_p = toBody(s.center);
         circle.m_radius = s.radius * radiusScale;
         if (!(circle.m_radius >= kMinPointGap)) {
-          problem(r->reported, c, "is too small to simulate (radius " + std::to_string(circle.m_radius) + "); it is left out");
+          problem(
+              r->reported, c,
+              "is too small to simulate (radius " + std::to_string(circle.m_radius) + "); it is left out");
           break;
         }
         fd.shape = &circle;
@@ -584,8 +614,9 @@ void Impl::createJoint(JointRec* r) {
     if (b) {
       const Transform& tb = other->object().transform();
       r->connectedLocal =
-          h.autoConfigure_ ? toPoseLocal(tb, wa)
-                           : toPoseLocal(tb, tb.transformPoint({h.connectedAnchor_.x, h.connectedAnchor_.y, 0}));
+          h.autoConfigure_
+              ? toPoseLocal(tb, wa)
+              : toPoseLocal(tb, tb.transformPoint({h.connectedAnchor_.x, h.connectedAnchor_.y, 0}));
       r->referenceAngle = (ta.angleZ() - tb.angleZ()) * kDeg2Rad;
     } else {
       r->connectedLocal = h.autoConfigure_ ? wa.xy() : h.connectedAnchor_;
@@ -867,7 +898,8 @@ void Impl::deliverBreaks() {
   for (auto& h : breaking) {
     HingeJoint2D* j = h.get();
     if (!j) continue;
-    send(j->object(), [&](Component& k) { k.onJointBroken(*j); }, [&] { return h.get() != nullptr; });
+    send(
+        j->object(), [&](Component& k) { k.onJointBroken(*j); }, [&] { return h.get() != nullptr; });
     if (HingeJoint2D* still = h.get()) world.destroy(still);
   }
   breaking.clear();
@@ -886,7 +918,8 @@ struct Gather final : b2QueryCallback {
 }  // namespace
 
 std::vector<Collider2D*> Impl::collect(std::vector<ColliderRec*>& recs) {
-  std::sort(recs.begin(), recs.end(), [](const ColliderRec* x, const ColliderRec* y) { return x->serial < y->serial; });
+  std::sort(recs.begin(), recs.end(),
+            [](const ColliderRec* x, const ColliderRec* y) { return x->serial < y->serial; });
   recs.erase(std::unique(recs.begin(), recs.end()), recs.end());
   std::vector<Collider2D*> out;
   out.reserve(recs.size());
@@ -953,10 +986,10 @@ void Impl::debugView(PhysicsDebugView& out) {
       PhysicsDebugView::Shape s;
       s.first = static_cast<uint32_t>(out.points.size());
       s.awake = body->IsAwake();
-      s.kind = f->IsSensor()                             ? PhysicsDebugView::ShapeKind::Trigger
-               : body->GetType() == b2_dynamicBody       ? PhysicsDebugView::ShapeKind::Dynamic
-               : body->GetType() == b2_kinematicBody     ? PhysicsDebugView::ShapeKind::Kinematic
-                                                         : PhysicsDebugView::ShapeKind::Static;
+      s.kind = f->IsSensor()                         ? PhysicsDebugView::ShapeKind::Trigger
+               : body->GetType() == b2_dynamicBody   ? PhysicsDebugView::ShapeKind::Dynamic
+               : body->GetType() == b2_kinematicBody ? PhysicsDebugView::ShapeKind::Kinematic
+                                                     : PhysicsDebugView::ShapeKind::Static;
       const b2Shape* shape = f->GetShape();
       switch (shape->GetType()) {
         case b2Shape::e_circle: {
@@ -965,7 +998,8 @@ void Impl::debugView(PhysicsDebugView& out) {
           constexpr int kSegments = 20;
           for (int i = 0; i < kSegments; ++i) {
             const float turn = 2 * kPi * static_cast<float>(i) / kSegments;
-            out.points.push_back({centre.x + c->m_radius * std::cos(turn), centre.y + c->m_radius * std::sin(turn)});
+            out.points.push_back(
+                {centre.x + c->m_radius * std::cos(turn), centre.y + c->m_radius * std::sin(turn)});
           }
           break;
         }
@@ -980,7 +1014,8 @@ void Impl::debugView(PhysicsDebugView& out) {
           s.closed = false;  // a loop repeats its first point at the end
           break;
         }
-        default: break;
+        default:
+          break;
       }
       s.count = static_cast<uint32_t>(out.points.size()) - s.first;
       out.shapes.push_back(s);
@@ -1000,7 +1035,8 @@ void Impl::debugView(PhysicsDebugView& out) {
     j.breakable = byForce || byTorque;
     if (byForce) j.load = h.breakForce > 0 ? r->joint->GetReactionForce(invDt).Length() / h.breakForce : 1;
     if (byTorque)
-      j.load = std::max(j.load, h.breakTorque > 0 ? std::fabs(r->joint->GetReactionTorque(invDt)) / h.breakTorque : 1);
+      j.load = std::max(
+          j.load, h.breakTorque > 0 ? std::fabs(r->joint->GetReactionTorque(invDt)) / h.breakTorque : 1);
     out.joints.push_back(j);
   }
 }

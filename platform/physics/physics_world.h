@@ -48,7 +48,8 @@ class PhysicsWorld final : public System {
 
   /// Colliders overlapping the circle whose object is on a layer of the mask, each once, in the order
   /// they joined the simulation (oldest first).
-  std::vector<Collider2D*> overlapCircle(Vec2 center, float radius, LayerMask mask = {}, bool includeTriggers = true);
+  std::vector<Collider2D*> overlapCircle(Vec2 center, float radius, LayerMask mask = {},
+                                         bool includeTriggers = true);
   /// Colliders containing the point, in the same order.
   std::vector<Collider2D*> overlapPoint(Vec2 point, LayerMask mask = {}, bool includeTriggers = true);
 

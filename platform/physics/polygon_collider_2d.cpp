@@ -10,7 +10,9 @@ void PolygonCollider2D::reflect(Reflect<PolygonCollider2D>& r) {
 }
 TD_DEFINE_COMPONENT(PolygonCollider2D)
 
-void PolygonCollider2D::setPointsField(physics_detail::PolygonPoints p) { points_ = std::move(p.value); }
+void PolygonCollider2D::setPointsField(physics_detail::PolygonPoints p) {
+  points_ = std::move(p.value);
+}
 
 void PolygonCollider2D::setPoints(std::vector<Vec2> p) {
   if (p == points_) return;
@@ -19,7 +21,8 @@ void PolygonCollider2D::setPoints(std::vector<Vec2> p) {
 }
 
 std::string PolygonCollider2D::buildShapes(std::vector<ColliderShape>& out) const {
-  if (std::string why = physics_detail::polygonProblem(points_); !why.empty()) return "is not a usable outline: it " + why;
+  if (std::string why = physics_detail::polygonProblem(points_); !why.empty())
+    return "is not a usable outline: it " + why;
   std::vector<std::vector<Vec2>> pieces;
   physics_detail::convexPieces(points_, pieces);
   for (auto& p : pieces) {

@@ -8,7 +8,9 @@ namespace td::physics_detail {
 
 namespace {
 
-float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(Vec2 o, Vec2 a, Vec2 b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 float signedArea(const std::vector<Vec2>& p) {
   float a = 0;
@@ -26,8 +28,8 @@ bool segmentsCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
     return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
            r.y <= std::max(p.y, q.y);
   };
-  return (d1 == 0 && onSegment(c, d, a)) || (d2 == 0 && onSegment(c, d, b)) || (d3 == 0 && onSegment(a, b, c)) ||
-         (d4 == 0 && onSegment(a, b, d));
+  return (d1 == 0 && onSegment(c, d, a)) || (d2 == 0 && onSegment(c, d, b)) ||
+         (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
 }
 
 bool isConvexCcw(const std::vector<Vec2>& p) {
@@ -69,7 +71,8 @@ std::string polygonProblem(const std::vector<Vec2>& p) {
 
 std::string chainProblem(const std::vector<Vec2>& p, bool closed) {
   const size_t need = closed ? 3 : 2;
-  if (p.size() < need) return "needs at least " + std::to_string(need) + " points, got " + std::to_string(p.size());
+  if (p.size() < need)
+    return "needs at least " + std::to_string(need) + " points, got " + std::to_string(p.size());
   const size_t edges = closed ? p.size() : p.size() - 1;
   for (size_t i = 0; i < p.size(); ++i)
     if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return "has a point that is not a finite number";
@@ -100,7 +103,8 @@ void convexPieces(const std::vector<Vec2>& outline, std::vector<std::vector<Vec2
   size_t guard = 0;
   while (idx.size() > 3 && guard++ < outline.size() * outline.size()) {
     bool clipped = false;
-    for (size_t i = 0; i < idx.size(); ++i) {  // a point on a straight line between its neighbours adds nothing
+    for (size_t i = 0; i < idx.size();
+         ++i) {  // a point on a straight line between its neighbours adds nothing
       const size_t a = idx[(i + idx.size() - 1) % idx.size()], c = idx[(i + 1) % idx.size()];
       if (std::fabs(cross(p[a], p[idx[i]], p[c])) < 1e-9f) {
         idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
@@ -176,7 +180,8 @@ std::vector<Vec2> usableHull(const std::vector<Vec2>& points) {
     for (Vec2 w : out) near = near || Vec2::distance(v, w) < kMinPointGap * 0.5f;
     if (!near) out.push_back(v);
   }
-  if (out.size() < 3 || out.size() > static_cast<size_t>(kMaxPieceVertices) || signedArea(out) < 1e-6f) out.clear();
+  if (out.size() < 3 || out.size() > static_cast<size_t>(kMaxPieceVertices) || signedArea(out) < 1e-6f)
+    out.clear();
   return out;
 }
 

@@ -9,8 +9,9 @@ namespace td {
 using physics_detail::BodyRec;
 
 void Rigidbody2D::reflect(Reflect<Rigidbody2D>& r) {
-  r.enumField("bodyType", &Rigidbody2D::bodyType_,
-              {{"dynamic", BodyType::Dynamic}, {"kinematic", BodyType::Kinematic}, {"static", BodyType::Static}})
+  r.enumField(
+       "bodyType", &Rigidbody2D::bodyType_,
+       {{"dynamic", BodyType::Dynamic}, {"kinematic", BodyType::Kinematic}, {"static", BodyType::Static}})
       .property("mass", &Rigidbody2D::setMassField)
       .property("linearDamping", &Rigidbody2D::setLinearDampingField)
       .property("angularDamping", &Rigidbody2D::setAngularDampingField)
@@ -36,9 +37,15 @@ Rigidbody2D::~Rigidbody2D() {
   if (BodyRec* r = rec_.value) r->impl->releaseBody(*this);
 }
 
-void Rigidbody2D::setMassField(physics_detail::NonNegative m) { mass_ = m.value; }
-void Rigidbody2D::setLinearDampingField(physics_detail::NonNegative d) { linearDamping_ = d.value; }
-void Rigidbody2D::setAngularDampingField(physics_detail::NonNegative d) { angularDamping_ = d.value; }
+void Rigidbody2D::setMassField(physics_detail::NonNegative m) {
+  mass_ = m.value;
+}
+void Rigidbody2D::setLinearDampingField(physics_detail::NonNegative d) {
+  linearDamping_ = d.value;
+}
+void Rigidbody2D::setAngularDampingField(physics_detail::NonNegative d) {
+  angularDamping_ = d.value;
+}
 
 void Rigidbody2D::setBodyType(BodyType t) {
   if (t == bodyType_) return;

@@ -8,7 +8,8 @@ class Setting {
  public:
   Setting(Owner& owner, T value) : owner_(&owner), value_(value) {}
   Setting(const Setting&) = delete;  // the owner's copy makes its own, bound to the copy
-  Setting& operator=(const Setting&) = delete;
+  /// Takes over the other one's value, not its owner.
+  Setting& operator=(const Setting& o) { return *this = o.get(); }
 
   operator T() const { return value_; }
   T get() const { return value_; }

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,7 +76,7 @@ class Listener : public td::Behaviour {
 inline void Listener::reflect(td::Reflect<Listener>&) {}
 inline TD_DEFINE_COMPONENT(Listener)
 
-inline td::PhysicsSettings noGravity() {
+    inline td::PhysicsSettings noGravity() {
   td::PhysicsSettings s;
   s.gravity = {0, 0};
   return s;
@@ -145,7 +145,11 @@ class TempContent {
   std::filesystem::path path_;
 };
 
-inline td::Rigidbody2D& body(td::Object& o) { return *o.getComponent<td::Rigidbody2D>(); }
-inline td::Vec2 pos(const td::Object& o) { return o.transform().position().xy(); }
+inline td::Rigidbody2D& body(td::Object& o) {
+  return *o.getComponent<td::Rigidbody2D>();
+}
+inline td::Vec2 pos(const td::Object& o) {
+  return o.transform().position().xy();
+}
 
 }  // namespace phystest

@@ -28,8 +28,8 @@ TEST(Contacts, CollisionEnterComesAfterTheStepToBothSidesWithTheOtherSide) {
   EXPECT_FALSE(onCrate.otherHasBody);  // the ground has no body
   EXPECT_GE(onCrate.contacts, 1);
   EXPECT_NEAR(onCrate.point.y, 0, 0.05f);
-  EXPECT_NEAR(onCrate.normal.y, -1, 1e-3f);           // from the crate toward the ground
-  EXPECT_LT(onCrate.relativeVelocity.y, -2.0f);      // it was falling onto the ground
+  EXPECT_NEAR(onCrate.normal.y, -1, 1e-3f);      // from the crate toward the ground
+  EXPECT_LT(onCrate.relativeVelocity.y, -2.0f);  // it was falling onto the ground
   const Hit& onGround = gl.hits[0];
   EXPECT_EQ(onGround.tag, "Box");
   EXPECT_TRUE(onGround.otherHasBody);
@@ -117,7 +117,7 @@ TEST(Contacts, SwitchingAColliderOffEndsItsOverlapAndOnStartsANewOne) {
   cursor.addComponent<td::CircleCollider2D>().setRadius(0.3f);
   auto& cursorListener = cursor.addComponent<Listener>();
   sim.steps(1);
-  cursor.getComponent<td::CircleCollider2D>()->isTrigger = true;
+  cursor.getComponent<td::CircleCollider2D>()->isTrigger = zone.getComponent<td::CircleCollider2D>()->isTrigger;
   cursor.transform().setPosition({0, 0, 0});
   sim.steps(2);
   EXPECT_EQ(cursorListener.enters("Ball"), 1);
@@ -154,7 +154,8 @@ TEST(Contacts, DestroyingObjectsInsideHandlersIsSafe) {
     crates.push_back(&c.addComponent<Listener>());
     // Each crate also destroys its neighbour when it lands: messages about destroyed ones are dropped.
     crates.back()->onHit = [&sim, i](Listener& self, const td::Collision2D&) {
-      if (td::Object* next = sim.world.find("Crate" + std::to_string((i + 1) % 3))) self.world().destroy(next);
+      if (td::Object* next = sim.world.find("Crate" + std::to_string((i + 1) % 3)))
+        self.world().destroy(next);
     };
   }
   // A coin that removes itself on the first entry, entered by two bodies in the same step.

@@ -13,7 +13,9 @@ class Blast : public td::Behaviour {
  public:
   td::LayerMask mask;
 };
-void Blast::reflect(td::Reflect<Blast>& r) { r.field("mask", &Blast::mask); }
+void Blast::reflect(td::Reflect<Blast>& r) {
+  r.field("mask", &Blast::mask);
+}
 TD_DEFINE_COMPONENT(Blast)
 
 const char* kPhysics = R"({"layers": {"0": "Default", "9": "Character", "14": "CharacterInBubble"},
@@ -82,9 +84,9 @@ TEST(Content, EveryComponentLoadsFromASceneAndSimulates) {
   EXPECT_EQ(w.find("Tnt")->getComponent<Blast>()->mask.bits, (1u << 9) | (1u << 14) | (1u << 3));
 
   for (int i = 0; i < 100; ++i) w.frame(0.02);
-  EXPECT_NEAR(w.find("Crate")->transform().position().y, 0, 0.03f);     // the box sits on its offset
-  EXPECT_NEAR(w.find("Arm")->transform().position().y, 2, 0.05f);        // held by the hinge
-  EXPECT_NEAR(w.find("Mover")->transform().position().y, 5, 1e-3f);      // 2 s at 1 unit per second
+  EXPECT_NEAR(w.find("Crate")->transform().position().y, 0, 0.03f);  // the box sits on its offset
+  EXPECT_NEAR(w.find("Arm")->transform().position().y, 2, 0.05f);    // held by the hinge
+  EXPECT_NEAR(w.find("Mover")->transform().position().y, 5, 1e-3f);  // 2 s at 1 unit per second
   EXPECT_GT(w.find("Rock")->transform().position().x, 8.5f);
 }
 
@@ -94,14 +96,18 @@ TEST(Content, BadFieldsGiveOneClearLine) {
     const char* message;
   };
   const Case cases[] = {
-      {R"([{"type": "BoxCollider2D", "isTrigger": "yes"}])", "field 'isTrigger' expects true or false, got \"yes\""},
+      {R"([{"type": "BoxCollider2D", "isTrigger": "yes"}])",
+       "field 'isTrigger' expects true or false, got \"yes\""},
       {R"([{"type": "Rigidbody2D", "bodyType": "floaty"}])",
        "field 'bodyType' expects one of dynamic, kinematic, static, got \"floaty\""},
-      {R"([{"type": "BoxCollider2D", "size": [0, 1]}])", "field 'size' expects a size [width, height] above 0, got [0,1]"},
+      {R"([{"type": "BoxCollider2D", "size": [0, 1]}])",
+       "field 'size' expects a size [width, height] above 0, got [0,1]"},
       {R"([{"type": "CircleCollider2D", "radius": 0}])", "field 'radius' expects a number above 0, got 0"},
-      {R"([{"type": "CircleCollider2D", "density": -1}])", "field 'density' expects a number of at least 0, got -1"},
+      {R"([{"type": "CircleCollider2D", "density": -1}])",
+       "field 'density' expects a number of at least 0, got -1"},
       {R"([{"type": "Rigidbody2D", "mass": -2}])", "field 'mass' expects a number of at least 0, got -2"},
-      {R"([{"type": "HingeJoint2D", "breakForce": -5}])", "field 'breakForce' expects a number of at least 0, got -5"},
+      {R"([{"type": "HingeJoint2D", "breakForce": -5}])",
+       "field 'breakForce' expects a number of at least 0, got -5"},
       {R"([{"type": "PolygonCollider2D", "points": [[0, 0], [1, 1], [1, 0], [0, 1]]}])",
        "field 'points' is not a usable outline: it crosses itself (edges 0 and 2)"},
       {R"([{"type": "PolygonCollider2D", "points": [[0, 0], [1, 0]]}])",
@@ -120,14 +126,15 @@ TEST(Content, BadFieldsGiveOneClearLine) {
        "field 'connectedBody' refers to 'Nobody', which does not exist"},
       {R"([{"type": "HingeJoint2D", "connectedBody": "Plain"}])",
        "field 'connectedBody' refers to 'Plain', which has no component of the field's type"},
-      {R"([{"type": "Blast", "mask": ["Character", "Nope"]}])", "field 'mask' names an unknown layer \"Nope\""},
+      {R"([{"type": "Blast", "mask": ["Character", "Nope"]}])",
+       "field 'mask' names an unknown layer \"Nope\""},
       {R"([{"type": "Blast", "mask": "Character"}])",
        "field 'mask' expects layer bits or a list of layer names, got \"Character\""},
       {R"([{"type": "Collider2D"}])", "unknown component class 'Collider2D'"},
   };
   for (const Case& c : cases) {
-    ContentWorld cw(std::string(R"({"objects": [{"name": "Plain"}, {"name": "A", "components": )") + c.components +
-                    "}]}");
+    ContentWorld cw(std::string(R"({"objects": [{"name": "Plain"}, {"name": "A", "components": )") +
+                    c.components + "}]}");
     td::World& w = *cw.world;
     ASSERT_TRUE(w.failed()) << c.components;
     EXPECT_EQ(w.failure(), std::string("content/scenes/s.json: object 'A': ") + c.message) << c.components;
@@ -142,11 +149,11 @@ TEST(Content, ShapeValuesSetByCodeThatCannotBeSimulatedAreReported) {
   tiny.transform().setLocalScale({0.001f, 0.001f, 1});
   tiny.addComponent<td::BoxCollider2D>();
   sim.steps(2);
-  EXPECT_EQ(sim.world.log().count(
-                "physics: PolygonCollider2D on 'Flat' is not a usable outline: it encloses no area; it is left out"),
+  EXPECT_EQ(sim.world.log().count("physics: PolygonCollider2D on 'Flat' is not a usable outline: it encloses "
+                                  "no area; it is left out"),
             1u);
-  EXPECT_EQ(sim.world.log().count(
-                "physics: BoxCollider2D on 'Tiny' has a piece too small or too thin to simulate; the piece is left out"),
+  EXPECT_EQ(sim.world.log().count("physics: BoxCollider2D on 'Tiny' has a piece too small or too thin to "
+                                  "simulate; the piece is left out"),
             1u);
   // Fixed by code: the collider joins.
   o.getComponent<td::PolygonCollider2D>()->setPoints({{0, 0}, {1, 0}, {1, 1}});
@@ -158,7 +165,8 @@ TEST(Content, ConcaveOutlinesAreSplitIntoPiecesThatCoverThem) {
   Sim sim;
   td::Object& o = sim.world.createObject("U");
   // A U shape: the notch between the arms is empty.
-  o.addComponent<td::PolygonCollider2D>().setPoints({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
+  o.addComponent<td::PolygonCollider2D>().setPoints(
+      {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
   EXPECT_EQ(sim.physics.overlapPoint({0.5f, 2.5f}).size(), 1u);
   EXPECT_EQ(sim.physics.overlapPoint({2.5f, 2.5f}).size(), 1u);
   EXPECT_EQ(sim.physics.overlapPoint({1.5f, 0.5f}).size(), 1u);

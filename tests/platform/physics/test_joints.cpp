@@ -161,7 +161,8 @@ TEST(Joints, AJointWithoutABodyOnItsObjectSaysSoOnce) {
   td::Object& o = sim.world.createObject("Lonely");
   o.addComponent<td::HingeJoint2D>();
   sim.steps(3);
-  EXPECT_EQ(sim.world.log().count("physics: HingeJoint2D on 'Lonely' needs a Rigidbody2D on its own object; it holds nothing"),
+  EXPECT_EQ(sim.world.log().count(
+                "physics: HingeJoint2D on 'Lonely' needs a Rigidbody2D on its own object; it holds nothing"),
             1u);
   EXPECT_EQ(sim.physics.jointCount(), 0u);
 }

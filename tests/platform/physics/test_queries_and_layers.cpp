@@ -37,7 +37,8 @@ TEST(Queries, OverlapCircleWithAndWithoutAMaskInJoiningOrder) {
   EXPECT_EQ(names(sim.physics.overlapCircle({0, 0}, 2)), (Names{"A", "B", "C", "E", "Ground"}));
   EXPECT_EQ(names(sim.physics.overlapCircle({0, 0}, 1.4f)), (Names{"A", "B", "C", "E"}));
   EXPECT_EQ(names(sim.physics.overlapCircle({0, 0}, 2, td::LayerMask::only(3))), (Names{"B", "E"}));
-  EXPECT_EQ(names(sim.physics.overlapCircle({0, 0}, 2, td::LayerMask::only(0).with(5))), (Names{"A", "C", "Ground"}));
+  EXPECT_EQ(names(sim.physics.overlapCircle({0, 0}, 2, td::LayerMask::only(0).with(5))),
+            (Names{"A", "C", "Ground"}));
   EXPECT_EQ(names(sim.physics.overlapCircle({0, 0}, 2, {}, false)), (Names{"A", "C", "E", "Ground"}));
   EXPECT_TRUE(sim.physics.overlapCircle({0, 0}, 2, td::LayerMask::none()).empty());
   EXPECT_EQ(names(sim.physics.overlapCircle({-1, 0.4f}, 0)), (Names{"C"}));
@@ -130,8 +131,8 @@ TEST(Layers, LeavingATriggersLayersEndsTheOverlap) {
 }
 
 TEST(Settings, TheGameFileNamesTheCharacterLayersAndWhatTheyTouch) {
-  const td::PhysicsSettings s =
-      td::PhysicsSettings::fromFile(std::string(TUGDOLL_CONTENT_DIR) + "/physics.json", "content/physics.json");
+  const td::PhysicsSettings s = td::PhysicsSettings::fromFile(
+      std::string(TUGDOLL_CONTENT_DIR) + "/physics.json", "content/physics.json");
   EXPECT_EQ(s.gravity, td::Vec2(0, -9.81f));
   EXPECT_DOUBLE_EQ(s.stepLength, 0.02);
   EXPECT_EQ(s.velocityIterations, 8);
@@ -166,13 +167,17 @@ TEST(Settings, BadSettingsGiveOneClearLine) {
   };
   const Case cases[] = {
       {R"({"gravity": [0]})", "content/physics.json: 'gravity' expects [x, y], got [0]"},
-      {R"({"stepLength": 0})", "content/physics.json: 'stepLength' expects seconds between 0.001 and 0.1, got 0"},
+      {R"({"stepLength": 0})",
+       "content/physics.json: 'stepLength' expects seconds between 0.001 and 0.1, got 0"},
       {R"({"velocityIterations": 2.5})",
        "content/physics.json: 'velocityIterations' expects a whole number 1..100, got 2.5"},
       {R"({"layers": {"40": "Far"}})", "content/physics.json: 'layers.40' is not a layer index 0..31"},
-      {R"({"layers": {"1": "A", "2": "A"}})", "content/physics.json: 'layers.2' repeats the layer name \"A\""},
-      {R"({"ignoredPairs": [["Nope", 0]]})", "content/physics.json: 'ignoredPairs[0]' names an unknown layer \"Nope\""},
-      {R"({"ignoredPairs": [[1, 2, 3]]})", "content/physics.json: 'ignoredPairs[0]' expects [layer, layer], got [1,2,3]"},
+      {R"({"layers": {"1": "A", "2": "A"}})",
+       "content/physics.json: 'layers.2' repeats the layer name \"A\""},
+      {R"({"ignoredPairs": [["Nope", 0]]})",
+       "content/physics.json: 'ignoredPairs[0]' names an unknown layer \"Nope\""},
+      {R"({"ignoredPairs": [[1, 2, 3]]})",
+       "content/physics.json: 'ignoredPairs[0]' expects [layer, layer], got [1,2,3]"},
       {R"({"gravty": [0, 1]})", "content/physics.json: unknown key 'gravty'"},
       {R"({"gravity": [0, 1)", "content/physics.json: parse error"},
   };
