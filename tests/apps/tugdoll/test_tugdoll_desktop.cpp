@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/backend/xvfb_display.h"
@@ -108,9 +109,12 @@ TEST_F(TugdollDesktop, TheSoftwareRendererShowsTheSamePicture) {
 TEST_F(TugdollDesktop, AMissingFontIsOneLine) {
   const apptest::RunResult r = play({"--font", "no/such/font.ttf"});
   EXPECT_EQ(r.code, 1);
+  // The game's own line; a sanitizer build may print its summary after it.
   const auto lines = r.errLines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find("font no/such/font.ttf: cannot open it"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("tugdoll: font no/such/font.ttf: cannot open it", 0) == 0; }),
+            1)
+      << r.err;
 }
 
 }  // namespace
