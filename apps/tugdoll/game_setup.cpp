@@ -50,6 +50,7 @@ std::unique_ptr<td::World> setUpGame(const GameSetup& setup) {
   BinarySerializer::persistentDataPath = dataDir.string();
   td::World* w = world.get();
   BinarySerializer::SetLogSink([w](std::string_view line) { w->log().write(line); });
+  if (setup.beforeFirstScene) setup.beforeFirstScene(*world);
 
   try {
     world->loadBuildList();

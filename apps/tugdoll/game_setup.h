@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -23,6 +24,8 @@ struct GameSetup {
   td::Vec2 screen{1920, 1080};
   std::optional<std::string> dataDir;  // empty: the OS per-user data folder
   std::optional<std::string> scene;    // build index or scene name, loaded after the first frame
+  /// Runs on the new world before the first scene loads (the window opens the audio output here).
+  std::function<void(td::World&)> beforeFirstScene;
 };
 
 /// Builds the world and loads build index 0. Throws SetupError.

@@ -50,13 +50,17 @@ int runHeadless(const CommandLine& cl, GameSetup setup) {
 
 int runWindow(const CommandLine& cl, GameSetup setup) {
   setup.seed = cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const bool mute = cl.mute;
+  setup.beforeFirstScene = [mute](td::World& w) {
+    w.log().echoTo(stderr);
+    td::openAudioOutput(w, mute);
+  };
   std::unique_ptr<td::World> world;
   try {
     world = setUpGame(setup);
   } catch (const SetupError& e) {
     return fail(1, e.what());
   }
-  world->log().echoTo(stderr);
   td::SdlGameOptions options;
   options.window.width = cl.windowWidth;
   options.window.height = cl.windowHeight;
@@ -66,7 +70,6 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   options.frames = cl.frames.value_or(-1);
   options.fixedDt = cl.dt;
   options.screenshot = cl.screenshot.value_or("");
-  options.audio = !cl.mute;
   options.overlay = cl.overlay;
   const td::SdlGameResult result = td::SdlGame::run(*world, options, drawListSource(), textMetricsSink(), physicsOverlay());
   tearDownGame();

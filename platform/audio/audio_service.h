@@ -27,8 +27,11 @@ class AudioService final : public System {
   /// Replaces the device; every voice falls silent and sources pick new voices on their next play.
   void setDevice(std::unique_ptr<AudioDevice> device);
   AudioDevice& device() { return *device_; }
-  /// The recording device when it is the one in use, else nullptr.
-  HeadlessAudioDevice* recorder() { return dynamic_cast<HeadlessAudioDevice*>(device_.get()); }
+  /// The recording device when it is the one in use (the default), else nullptr.
+  HeadlessAudioDevice* recorder() {
+    auto* d = dynamic_cast<HeadlessAudioDevice*>(device_.get());
+    return d && d->recording() ? d : nullptr;
+  }
 
   /// A new voice for a source. Ids are never reused within one device.
   VoiceId newVoice() { return ++lastVoice_; }

@@ -33,6 +33,7 @@ class HeadlessAudioDevice final : public AudioDevice {
   void release(VoiceId voice) override;
   void advance(double seconds) override;
 
+  bool recording() const { return recording_; }
   const std::vector<AudioRecord>& records() const { return records_; }
   void clearRecords() { records_.clear(); }
   /// How many plays of this clip were recorded.

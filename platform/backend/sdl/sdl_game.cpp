@@ -25,18 +25,23 @@ class StepClock final : public System {
 
 double seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
-void openAudio(World& world) {
+}  // namespace
+
+void openAudioOutput(World& world, bool mute) {
+  AudioService& audio = world.service<AudioService>();
+  if (mute) {
+    audio.setDevice(std::make_unique<HeadlessAudioDevice>(false));
+    return;
+  }
   std::string why;
   auto device = OpenAlAudioDevice::open(why, [&world](std::string_view l) { world.log().write(l); });
   if (device) {
-    world.service<AudioService>().setDevice(std::move(device));
+    audio.setDevice(std::move(device));
   } else {
     world.log().write("Audio: " + why + "; the game goes on without sound");
-    world.service<AudioService>().setDevice(std::make_unique<HeadlessAudioDevice>(false));
+    audio.setDevice(std::make_unique<HeadlessAudioDevice>(false));
   }
 }
-
-}  // namespace
 
 SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const DrawListSource& drawList,
                            const TextMetricsSink& metrics, const OverlaySource& overlaySource) {
@@ -52,7 +57,8 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
     result.error = e.what();
     return result;
   }
-  if (options.audio) openAudio(world);
+  // A window plays sound unless the caller already chose an output.
+  if (options.audio && world.service<AudioService>().recorder()) openAudioOutput(world, false);
   if (metrics) metrics(world, renderer->makeTextMetrics());
 
   Input& input = world.service<Input>();

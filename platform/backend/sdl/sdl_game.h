@@ -21,7 +21,7 @@ struct SdlGameOptions {
   long long frames = -1;           // stop after this many frames; -1 runs until the window closes
   std::optional<double> fixedDt;   // every frame this long instead of the clock's time
   std::string screenshot;          // PNG written after the last frame (needs `frames`)
-  bool audio = true;               // open the audio output
+  bool audio = true;               // open the audio output (unless one is open already)
   bool overlay = false;            // start with the F3 overlay shown
 };
 
@@ -37,6 +37,10 @@ struct SdlGameResult {
   std::string error;  // one line
   long long frames = 0;
 };
+
+/// Points the world's audio at the desktop's output (OpenAL), or at silence when muted or when there is
+/// no output (said in one log line). Call before the first scene, so that sounds of its creation play.
+void openAudioOutput(World& world, bool mute);
 
 class SdlGame {
  public:
