@@ -47,8 +47,8 @@ class SdlDrawingTest : public ::testing::Test {
 
   void SetUp() override {
     if (!display_->ok()) GTEST_SKIP() << "no Xvfb";
-    char tmpl[] = "/tmp/tugdoll-draw-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (fs::temp_directory_path() / "tugdoll-draw-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     content_ = tmpl;
     fs::create_directories(content_ / "sprites");
     // A plain square with no outline, white, so that tints show as they are.
