@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level_flow/heartly_happy.h"
+#include "platform/physics/hinge_joint_2d.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "tests/game/player/game_test_world.h"
@@ -88,4 +89,29 @@ TEST_F(Face, WithoutAWatchedPartTheFaceStaysNormal) {
   w.frames(1);
   EXPECT_FALSE(w.get<HeartlyHappy>("Character/Head")._MakeHimHappy);
   EXPECT_EQ(face().sprite().image, "sprites/character_0_head.svg");
+}
+
+// The character as shipped: the face must not wipe out the dead face, neither after a hazard death
+// nor after the neck broke (the neck's limb controller then switches itself off).
+TEST(FaceContent, TheShippedCharacterKeepsItsDeadFace) {
+  for (bool neckBreaks : {false, true}) {
+    GameWorld w;
+    w.load(json::parse(R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"template": "joint_break_particle"},
+      {"name": "Floor", "position": [0, -1], "components": [{"type": "BoxCollider2D", "size": [40, 1]}]}]})"));
+    td::Object* c = w->instantiate(w->loadTemplate("character_0"), {0, 12, 0});  // high: the face is happy
+    w.frames(3);
+    td::Object* neck = c->findChild("Neck");
+    ASSERT_EQ(neck->getComponent<td::SpriteRenderer>()->sprite().image, "sprites/character_0_head_happy.svg");
+    if (neckBreaks) {
+      auto* joint = neck->getComponent<td::HingeJoint2D>();
+      neck->getComponent<JointBreak>()->onJointBroken(*joint);
+    } else {
+      JointBreak::KillPlayer = true;
+    }
+    w.frames(5);
+    EXPECT_EQ(neck->getComponent<td::SpriteRenderer>()->sprite().image, "sprites/character_0_head_dead.svg")
+        << (neckBreaks ? "neck break" : "hazard");
+  }
 }
