@@ -139,6 +139,7 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   void removeActive(ColliderRec* r);
   void buildFixtures(ColliderRec* r);
   void refilter(ColliderRec* r);
+  void layerChanged(BodyRec* b, int layer);
   void rehomeBelow(BodyRec* b);
   void queue(ColliderRec* r);
   void createJoint(JointRec* j);
@@ -163,16 +164,12 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
     Object* object;
     uint64_t stamp;  // the transform's change stamp when body and transform last agreed
     BodyRec* body;
+    int layer;  // the object's layer as its colliders were filtered
   };
-  struct Active {
-    Object* object;
-    int layer;
-    ColliderRec* rec;
-  };
-  std::vector<Synced> synced;            // simulated bodies: moved by code?
+  std::vector<Synced> synced;            // simulated bodies: moved by code, or changed layer?
   std::vector<BodyRec*> movers;          // simulated dynamic and kinematic bodies, parents first
-  std::vector<Active> active;            // simulated colliders: layer changed?
-  std::vector<ColliderRec*> onChildren;  // simulated colliders below their body's object: moved?
+  std::vector<ColliderRec*> active;      // simulated colliders
+  std::vector<ColliderRec*> onChildren;  // simulated colliders below their body's object: moved, layer?
   std::vector<ColliderRec*> pendingColliders;
   std::vector<ColliderRec*> rebuilds;
   std::vector<JointRec*> joints;  // enabled joints

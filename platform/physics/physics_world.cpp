@@ -211,7 +211,8 @@ void Impl::rehomeBelow(BodyRec* b) {
 void Impl::addSynced(BodyRec* b) {
   if (b->syncIndex >= 0) return;
   b->syncIndex = static_cast<int>(synced.size());
-  synced.push_back({b->object, b->object->transform().changeStamp(), b});
+  synced.push_back({b->object, b->object->transform().changeStamp(), b, b->object->layer()});
+  layerChanged(b, b->object->layer());  // it may have changed while the body was out
 }
 
 void Impl::removeSynced(BodyRec* b) {
@@ -368,9 +369,9 @@ void Impl::releaseCollider(Collider2D& c) {
 
 void Impl::removeActive(ColliderRec* r) {
   if (r->activeIndex < 0) return;
-  const Active last = active.back();
+  ColliderRec* last = active.back();
   active[static_cast<size_t>(r->activeIndex)] = last;
-  last.rec->activeIndex = r->activeIndex;
+  last->activeIndex = r->activeIndex;
   active.pop_back();
   r->activeIndex = -1;
   if (r->onChild) eraseValue(onChildren, r);
@@ -406,7 +407,7 @@ void Impl::attach(ColliderRec* r) {
   r->layer = r->object->layer();
   buildFixtures(r);
   r->activeIndex = static_cast<int>(active.size());
-  active.push_back({r->object, r->layer, r});
+  active.push_back(r);
   if (r->onChild) onChildren.push_back(r);
   if (host->comp) applyMass(host);
 }
@@ -668,9 +669,14 @@ void Impl::prepare() {
   flush();
   if (refilterAll) {
     refilterAll = false;
-    for (const Active& a : active) refilter(a.rec);
+    for (ColliderRec* r : active) refilter(r);
   }
   for (Synced& e : synced) {
+    // The contact filter sees a new layer from this step on.
+    if (const int layer = e.object->layer(); layer != e.layer) {
+      e.layer = layer;
+      layerChanged(e.body, layer);
+    }
     const uint64_t stamp = stampOf(e.object);
     if (stamp == e.stamp) continue;
     // Moved by code: the body goes where the transform is.
@@ -688,20 +694,26 @@ void Impl::prepare() {
       for (ColliderRec* c : b->colliders) rebuilds.push_back(c);
     }
   }
-  for (Active& a : active) {
-    const int layer = a.object->layer();
-    if (layer == a.layer) continue;
-    // The contact filter sees the new layer from this step on.
-    a.layer = a.rec->layer = layer;
-    refilter(a.rec);
-  }
-  for (ColliderRec* r : onChildren)
+  for (ColliderRec* r : onChildren) {
+    if (const int layer = r->object->layer(); layer != r->layer) {
+      r->layer = layer;
+      refilter(r);
+    }
     if (chainStamp(r->object, r->host->object) != r->childStamp) rebuilds.push_back(r);
+  }
   if (!rebuilds.empty()) {
     for (size_t i = 0; i < rebuilds.size(); ++i) colliderChanged(rebuilds[i]);
     rebuilds.clear();
   }
   flush();
+}
+
+void Impl::layerChanged(BodyRec* b, int layer) {
+  for (ColliderRec* c : b->colliders)
+    if (c->object == b->object && c->layer != layer) {
+      c->layer = layer;
+      refilter(c);
+    }
 }
 
 void Impl::refilter(ColliderRec* r) {
@@ -979,8 +991,8 @@ std::vector<Collider2D*> Impl::overlapPoint(Vec2 point, LayerMask mask, bool tri
 void Impl::debugView(PhysicsDebugView& out) {
   out.clear();
   prepare();
-  for (const Active& a : active) {
-    for (const b2Fixture* f : a.rec->fixtures) {
+  for (const ColliderRec* r : active) {
+    for (const b2Fixture* f : r->fixtures) {
       const b2Body* body = f->GetBody();
       const b2Transform& xf = body->GetTransform();
       PhysicsDebugView::Shape s;

@@ -117,7 +117,8 @@ TEST(Contacts, SwitchingAColliderOffEndsItsOverlapAndOnStartsANewOne) {
   cursor.addComponent<td::CircleCollider2D>().setRadius(0.3f);
   auto& cursorListener = cursor.addComponent<Listener>();
   sim.steps(1);
-  cursor.getComponent<td::CircleCollider2D>()->isTrigger = zone.getComponent<td::CircleCollider2D>()->isTrigger;
+  cursor.getComponent<td::CircleCollider2D>()->isTrigger =
+      zone.getComponent<td::CircleCollider2D>()->isTrigger;
   cursor.transform().setPosition({0, 0, 0});
   sim.steps(2);
   EXPECT_EQ(cursorListener.enters("Ball"), 1);

@@ -111,6 +111,34 @@ TEST(Layers, ALayerSwitchStartsOrStopsACollisionFromTheNextStep) {
   EXPECT_LT(pos(late).y, -0.5f);
 }
 
+TEST(Layers, CollidersOnChildObjectsAndBodiesSwitchedOffFollowTheirObjectsLayer) {
+  td::PhysicsSettings s;
+  s.setCollides(1, 0, false);
+  Sim sim(s);
+  sim.ground();
+  // A torso resting on the ground inside a bubble that does not touch the level yet.
+  td::Object& torso = sim.box("Torso", {0, 0.6f});
+  td::Object& bubble = sim.world.createObject("Bubble", &torso);
+  bubble.setLayer(1);
+  bubble.addComponent<td::CircleCollider2D>().setRadius(1.5f);
+  sim.steps(40);
+  EXPECT_NEAR(pos(torso).y, 0.51f, 0.02f);
+  bubble.setLayer(0);  // the bubble comes up: it stands on the ground and lifts the torso
+  sim.steps(60);
+  EXPECT_NEAR(pos(torso).y, 1.51f, 0.05f);
+  bubble.setLayer(1);
+  sim.steps(60);
+  EXPECT_NEAR(pos(torso).y, 0.51f, 0.02f);
+
+  // A layer changed while the body was switched off counts when it is back.
+  body(torso).setEnabled(false);
+  torso.setLayer(1);
+  sim.steps(2);
+  body(torso).setEnabled(true);
+  sim.steps(30);
+  EXPECT_LT(pos(torso).y, -0.5f);
+}
+
 TEST(Layers, LeavingATriggersLayersEndsTheOverlap) {
   td::PhysicsSettings s;
   s.setCollides(2, 4, false);
