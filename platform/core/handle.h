@@ -20,7 +20,10 @@ class Tracked {
   Tracked() : life_(new LifeBlock) {}
   Tracked(const Tracked&) : life_(new LifeBlock) {}
   Tracked& operator=(const Tracked&) { return *this; }
-  virtual ~Tracked() { release(life_); }
+  virtual ~Tracked() {
+    life_->alive = false;  // handles that outlive the target (or its world) read empty
+    release(life_);
+  }
 
   /// False once the target has been destroyed (it may still be in memory until the frame ends).
   bool alive() const { return life_->alive; }

@@ -53,7 +53,7 @@ std::string TraceWriter::line(World& world) const {
   bool first = true;
   if (!names_.empty()) {
     world.forEachObject([&](Object& o) {
-      if (!names_.count(o.name())) return;
+      if (!o.activeInHierarchy() || !names_.count(o.name())) return;  // hidden objects are not listed
       if (!first) out += ',';
       first = false;
       out += "{\"name\":";

@@ -72,16 +72,14 @@ TEST(HeadlessRunner, TraceLinesHoldTheListedObjectsInSceneOrderAndTheFramesLog) 
   EXPECT_EQ(v[2]["time"], 0.75);
   EXPECT_EQ(v[0]["scene"], 3);
   const json& objects = v[0]["objects"];
-  ASSERT_EQ(objects.size(), 4u);
+  ASSERT_EQ(objects.size(), 3u);  // the hidden one is left out
   EXPECT_EQ(objects[0]["path"], "Player");
   EXPECT_EQ(objects[0]["layer"], 9);
   EXPECT_EQ(objects[1]["path"], "Player/Torso");
   EXPECT_EQ(objects[1]["name"], "Torso");
-  EXPECT_EQ(objects[2]["path"], "Player/Hidden");
-  EXPECT_EQ(objects[2]["active"], false);
-  EXPECT_EQ(objects[3]["path"], "Torso");
-  EXPECT_EQ(objects[3]["active"], true);
-  EXPECT_EQ(objects[3]["pos"], json::parse("[-3, 0, 0]"));
+  EXPECT_EQ(objects[2]["path"], "Torso");
+  EXPECT_EQ(objects[2]["active"], true);
+  EXPECT_EQ(objects[2]["pos"], json::parse("[-3, 0, 0]"));
   EXPECT_TRUE(v[0]["log"].empty());
   EXPECT_EQ(v[1]["log"], json::parse(R"(["pressed at 640"])"));
   EXPECT_TRUE(v[2]["log"].empty());

@@ -223,3 +223,17 @@ TEST_F(Lifecycle, ReparentingKeepsTheWorldPoseAndFollowsTheParentsActivity) {
   EXPECT_FALSE(c.activeInHierarchy());
   EXPECT_EQ(c.path(), "p/c");
 }
+
+TEST(Handles, ReadEmptyAfterTheirWorldIsGone) {
+  td::Handle<td::Object> h;
+  td::Handle<Recorder> hr;
+  {
+    td::World w;
+    auto& o = w.createObject("a");
+    h = &o;
+    hr = &o.addComponent<Recorder>();
+    EXPECT_TRUE(h);
+  }
+  EXPECT_FALSE(h);
+  EXPECT_FALSE(hr);
+}
