@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::byte> input(reinterpret_cast<const std::byte*>(data), size);
   nrbf::RecordValues values;
   try {
-    values = nrbf::read(input, allRecordSpecs());
+    values = nrbf::read(input, allRecordLayouts());
   } catch (const nrbf::Error& e) {
     if (e.offset() > size || std::strchr(e.what(), '\n') != nullptr) std::abort();
     return 0;
   }
   std::vector<std::byte> written;
   nrbf::write(values, written);
-  if (!(nrbf::read(written, allRecordSpecs()) == values)) std::abort();
+  if (!(nrbf::read(written, allRecordLayouts()) == values)) std::abort();
   return 0;
 }

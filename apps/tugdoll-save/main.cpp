@@ -48,7 +48,7 @@ int dump(const std::string& file) {
     throw Failure(e.what());
   }
   try {
-    std::cout << recordToJson(nrbf::read(bytes, allRecordSpecs())).dump() << "\n";
+    std::cout << recordToJson(nrbf::read(bytes, allRecordLayouts())).dump() << "\n";
   } catch (const nrbf::Error& e) {
     throw Failure(file + ": " + e.what());
   }
@@ -56,13 +56,13 @@ int dump(const std::string& file) {
 }
 
 int write(const std::string& className, const std::string& file) {
-  const nrbf::RecordSpec* spec = nullptr;
+  const nrbf::RecordLayout* layout = nullptr;
   std::string names;
-  for (const nrbf::RecordSpec* s : allRecordSpecs()) {
-    if (s->className == className) spec = s;
+  for (const nrbf::RecordLayout* s : allRecordLayouts()) {
+    if (s->className == className) layout = s;
     names += (names.empty() ? "" : ", ") + std::string(s->className);
   }
-  if (spec == nullptr) throw Failure("unknown class \"" + className + "\"; expected one of " + names);
+  if (layout == nullptr) throw Failure("unknown class \"" + className + "\"; expected one of " + names);
   std::ostringstream input;
   input << std::cin.rdbuf();
   OrderedJson doc;
@@ -73,7 +73,7 @@ int write(const std::string& className, const std::string& file) {
   }
   std::vector<std::byte> bytes;
   try {
-    nrbf::write(recordFromJson(*spec, doc), bytes);
+    nrbf::write(recordFromJson(*layout, doc), bytes);
   } catch (const JsonRecordError& e) {
     throw Failure("standard input: " + std::string(e.what()));
   }

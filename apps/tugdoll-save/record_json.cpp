@@ -79,12 +79,12 @@ std::int32_t parseInt32(const std::string& member, const OrderedJson& v) {
 }  // namespace
 
 OrderedJson recordToJson(const nrbf::RecordValues& values) {
-  const nrbf::RecordSpec& spec = *values.spec;
+  const nrbf::RecordLayout& layout = *values.layout;
   OrderedJson members = OrderedJson::object();
-  for (std::size_t i = 0; i < spec.members.size(); ++i) {
-    const std::string name(spec.members[i].name);
+  for (std::size_t i = 0; i < layout.members.size(); ++i) {
+    const std::string name(layout.members[i].name);
     const std::uint32_t bits = values.scalars[i];
-    switch (spec.members[i].kind) {
+    switch (layout.members[i].kind) {
       case nrbf::MemberKind::kInt32:
         members[name] = std::bit_cast<std::int32_t>(bits);
         break;
@@ -97,7 +97,7 @@ OrderedJson recordToJson(const nrbf::RecordValues& values) {
         break;
       case nrbf::MemberKind::kBooleanArray: {
         OrderedJson flags = OrderedJson::array();
-        for (std::int32_t k = 0; k < spec.arrayLength; ++k)
+        for (std::int32_t k = 0; k < layout.arrayLength; ++k)
           flags.push_back(values.flags[static_cast<std::size_t>(k)]);
         members[name] = flags;
         break;
@@ -105,12 +105,12 @@ OrderedJson recordToJson(const nrbf::RecordValues& values) {
     }
   }
   OrderedJson doc = OrderedJson::object();
-  doc["class"] = spec.className;
+  doc["class"] = layout.className;
   doc["members"] = members;
   return doc;
 }
 
-nrbf::RecordValues recordFromJson(const nrbf::RecordSpec& spec, const OrderedJson& doc) {
+nrbf::RecordValues recordFromJson(const nrbf::RecordLayout& layout, const OrderedJson& doc) {
   if (!doc.is_object())
     throw JsonRecordError("expected a JSON object, found " + std::string(doc.type_name()));
   const OrderedJson* members = &doc;
@@ -119,9 +119,9 @@ nrbf::RecordValues recordFromJson(const nrbf::RecordSpec& spec, const OrderedJso
       if (key != "members" && key != "class")
         throw JsonRecordError("unknown key \"" + key + "\" beside \"class\" and \"members\"");
     }
-    if (doc.contains("class") && doc["class"] != spec.className) {
+    if (doc.contains("class") && doc["class"] != layout.className) {
       throw JsonRecordError("the object is of class " + doc["class"].dump() + ", not " +
-                            std::string(spec.className));
+                            std::string(layout.className));
     }
     if (!doc.contains("members") || !doc["members"].is_object())
       throw JsonRecordError("expected an object \"members\"");
@@ -129,9 +129,9 @@ nrbf::RecordValues recordFromJson(const nrbf::RecordSpec& spec, const OrderedJso
   }
 
   nrbf::RecordValues values;
-  values.spec = &spec;
-  auto memberOf = [&](std::string_view key) -> std::optional<nrbf::MemberSpec> {
-    for (const nrbf::MemberSpec& m : spec.members) {
+  values.layout = &layout;
+  auto memberOf = [&](std::string_view key) -> std::optional<nrbf::MemberLayout> {
+    for (const nrbf::MemberLayout& m : layout.members) {
       if (m.name == key || (m.kind == nrbf::MemberKind::kSingle && key == std::string(m.name) + ".bits"))
         return m;
     }
@@ -139,12 +139,12 @@ nrbf::RecordValues recordFromJson(const nrbf::RecordSpec& spec, const OrderedJso
   };
   for (const auto& [key, v] : members->items()) {
     if (!memberOf(key))
-      throw JsonRecordError("unknown member \"" + key + "\" for class " + std::string(spec.className));
+      throw JsonRecordError("unknown member \"" + key + "\" for class " + std::string(layout.className));
   }
 
   std::string missing;
-  for (std::size_t i = 0; i < spec.members.size(); ++i) {
-    const nrbf::MemberSpec& m = spec.members[i];
+  for (std::size_t i = 0; i < layout.members.size(); ++i) {
+    const nrbf::MemberLayout& m = layout.members[i];
     const std::string name(m.name);
     const bool hasValue = members->contains(name);
     if (m.kind == nrbf::MemberKind::kSingle) {
@@ -192,9 +192,9 @@ nrbf::RecordValues recordFromJson(const nrbf::RecordSpec& spec, const OrderedJso
         values.scalars[i] = v.get<bool>() ? 1 : 0;
         break;
       case nrbf::MemberKind::kBooleanArray:
-        if (!v.is_array() || v.size() != static_cast<std::size_t>(spec.arrayLength)) {
+        if (!v.is_array() || v.size() != static_cast<std::size_t>(layout.arrayLength)) {
           refuse(name,
-                 "expected an array of " + std::to_string(spec.arrayLength) + " booleans, found " + v.dump());
+                 "expected an array of " + std::to_string(layout.arrayLength) + " booleans, found " + v.dump());
         }
         for (std::size_t k = 0; k < v.size(); ++k) {
           if (!v[k].is_boolean())
@@ -207,6 +207,6 @@ nrbf::RecordValues recordFromJson(const nrbf::RecordSpec& spec, const OrderedJso
     }
   }
   if (!missing.empty())
-    throw JsonRecordError("missing members of " + std::string(spec.className) + ": " + missing);
+    throw JsonRecordError("missing members of " + std::string(layout.className) + ": " + missing);
   return values;
 }

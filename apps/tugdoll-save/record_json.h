@@ -18,6 +18,6 @@ class JsonRecordError : public std::runtime_error {
 
 OrderedJson recordToJson(const nrbf::RecordValues& values);
 
-/// Reads `doc` (the full object or only its "members" object) as a record of `spec`. Every member
+/// Reads `doc` (the full object or only its "members" object) as a record of `layout`. Every member
 /// must be there with its type, nothing else may be; a "NAME.bits" key must agree with the number.
-nrbf::RecordValues recordFromJson(const nrbf::RecordSpec& spec, const OrderedJson& doc);
+nrbf::RecordValues recordFromJson(const nrbf::RecordLayout& layout, const OrderedJson& doc);

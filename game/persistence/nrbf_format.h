@@ -74,26 +74,26 @@ std::string_view binaryTypeName(std::uint8_t type);
 /// Kinds of member a save record can have.
 enum class MemberKind : std::uint8_t { kInt32, kSingle, kBoolean, kBooleanArray };
 
-struct MemberSpec {
+struct MemberLayout {
   std::string_view name;
   MemberKind kind;
 };
 
 /// A save record as the stream shows it: class name (no namespace) and members in declaration order.
 /// At most one member is a Boolean array, and it has exactly `arrayLength` entries.
-struct RecordSpec {
+struct RecordLayout {
   std::string_view className;
-  std::span<const MemberSpec> members;
+  std::span<const MemberLayout> members;
   std::int32_t arrayLength = 0;
 };
 
 inline constexpr std::size_t kMaxMembers = 16;
 inline constexpr std::size_t kMaxArrayLength = 64;
 
-/// The member values of one record, by member index of its spec: an Int32 as its two's-complement
+/// The member values of one record, by member index of its layout: an Int32 as its two's-complement
 /// bits, a Single as its IEEE 754 bits, a Boolean as 0 or 1. `flags` holds the Boolean array.
 struct RecordValues {
-  const RecordSpec* spec = nullptr;
+  const RecordLayout* layout = nullptr;
   std::array<std::uint32_t, kMaxMembers> scalars{};
   std::array<bool, kMaxArrayLength> flags{};
   bool operator==(const RecordValues&) const = default;

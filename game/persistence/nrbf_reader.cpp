@@ -187,7 +187,7 @@ bool accepts(Slot slot, std::uint8_t t) {
 
 class Decoder {
  public:
-  Decoder(std::span<const std::byte> in, std::span<const RecordSpec* const> specs) : in_(in), specs_(specs) {
+  Decoder(std::span<const std::byte> in, std::span<const RecordLayout* const> layouts) : in_(in), layouts_(layouts) {
     // Room for a save record's own stream, so the usual file costs no further allocation.
     stack_.reserve(4);
     metas_.reserve(2);
@@ -243,7 +243,7 @@ class Decoder {
       fail(pos_, "expected the end of the file after the message end, found " +
                      std::to_string(in_.size() - pos_) + " more bytes");
     }
-    if (rootSpec_ == nullptr) {
+    if (rootLayout_ == nullptr) {
       fail(endAt, "expected the root object " + std::to_string(rootId_) +
                       " (named by the header) before the message end");
     }
@@ -430,7 +430,7 @@ class Decoder {
     return start;
   }
 
-  // A value of declared type `slot`. `rootMember` is the spec index when it is a member of the root
+  // A value of declared type `slot`. `rootMember` is the layout index when it is a member of the root
   // object, else -1. Returns how many values it stands for (a null run in an array stands for several).
   std::int64_t value(Slot slot, int rootMember, std::int64_t slotsLeft) {
     if (slot.binaryType == kPrimitive) {
@@ -489,8 +489,8 @@ class Decoder {
   // A value of the root object that is a record: the Boolean array (as a reference or inline), or any
   // member of a root that describes its members without types.
   std::int64_t rootValue(std::uint8_t t, std::size_t at, int index) {
-    const MemberSpec& m = rootSpec_->members[static_cast<std::size_t>(index)];
-    auto name = [&] { return "member " + quoted(m.name) + " of " + std::string(rootSpec_->className); };
+    const MemberLayout& m = rootLayout_->members[static_cast<std::size_t>(index)];
+    auto name = [&] { return "member " + quoted(m.name) + " of " + std::string(rootLayout_->className); };
     if (m.kind == MemberKind::kBooleanArray) {
       if (t == kMemberReference) {
         select_ = {reference(at), at};
@@ -717,47 +717,47 @@ class Decoder {
     return static_cast<std::uint32_t>(metas_.size() - 1);
   }
 
-  // The root object's class: one of the specs by name, with exactly its members, each of its type.
+  // The root object's class: one of the layouts by name, with exactly its members, each of its type.
   void root(std::uint32_t metaIndex, std::size_t at) {
-    if (rootSpec_ != nullptr) fail(at, "object id " + std::to_string(rootId_) + " is used twice");
+    if (rootLayout_ != nullptr) fail(at, "object id " + std::to_string(rootId_) + " is used twice");
     const ClassMeta& meta = metas_[metaIndex];
-    for (const RecordSpec* spec : specs_) {
-      if (spec->className == meta.name) rootSpec_ = spec;
+    for (const RecordLayout* layout : layouts_) {
+      if (layout->className == meta.name) rootLayout_ = layout;
     }
-    if (rootSpec_ == nullptr) {
+    if (rootLayout_ == nullptr) {
       std::string expected;
-      for (std::size_t i = 0; i < specs_.size(); ++i) {
+      for (std::size_t i = 0; i < layouts_.size(); ++i) {
         expected += (i == 0                   ? ""
-                     : i + 1 == specs_.size() ? " or "
+                     : i + 1 == layouts_.size() ? " or "
                                               : ", ") +
-                    std::string(specs_[i]->className);
+                    std::string(layouts_[i]->className);
       }
       fail(meta.nameOffset,
            "expected the root object to be of class " + expected + ", found class " + quoted(meta.name));
     }
-    const RecordSpec& spec = *rootSpec_;
-    values_.spec = rootSpec_;
-    if (meta.count != spec.members.size()) {
-      fail(meta.countOffset, "expected " + std::to_string(spec.members.size()) + " members in class " +
-                                 std::string(spec.className) + ", found " + std::to_string(meta.count));
+    const RecordLayout& layout = *rootLayout_;
+    values_.layout = rootLayout_;
+    if (meta.count != layout.members.size()) {
+      fail(meta.countOffset, "expected " + std::to_string(layout.members.size()) + " members in class " +
+                                 std::string(layout.className) + ", found " + std::to_string(meta.count));
     }
     std::array<bool, kMaxMembers> seen{};
     for (std::uint32_t i = 0; i < meta.count; ++i) {
       const MemberMeta& m = members_[meta.first + i];
       std::size_t j = 0;
-      while (j < spec.members.size() && spec.members[j].name != m.name) ++j;
-      if (j == spec.members.size()) {
+      while (j < layout.members.size() && layout.members[j].name != m.name) ++j;
+      if (j == layout.members.size()) {
         fail(m.nameOffset,
-             "expected a member of class " + std::string(spec.className) + ", found " + quoted(m.name));
+             "expected a member of class " + std::string(layout.className) + ", found " + quoted(m.name));
       }
       if (seen[j]) fail(m.nameOffset, "member " + quoted(m.name) + " appears twice");
       seen[j] = true;
       rootMap_[i] = static_cast<int>(j);
-      const Slot want = slotOf(spec.members[j].kind);
+      const Slot want = slotOf(layout.members[j].kind);
       if (meta.typed && (m.slot.binaryType != want.binaryType || m.slot.primitive != want.primitive)) {
         fail(m.slot.binaryType != want.binaryType ? m.typeOffset : m.infoOffset,
-             "expected member " + quoted(m.name) + " of " + std::string(spec.className) + " to be " +
-                 kindName(spec.members[j].kind) + ", found " + slotName(m.slot));
+             "expected member " + quoted(m.name) + " of " + std::string(layout.className) + " to be " +
+                 kindName(layout.members[j].kind) + ", found " + slotName(m.slot));
       }
     }
   }
@@ -786,11 +786,11 @@ class Decoder {
                            std::to_string(r.id) + ", which the stream never defines");
       }
     }
-    if (rootSpec_->arrayLength == 0) return;
+    if (rootLayout_->arrayLength == 0) return;
     std::size_t index = 0;
-    while (rootSpec_->members[index].kind != MemberKind::kBooleanArray) ++index;
+    while (rootLayout_->members[index].kind != MemberKind::kBooleanArray) ++index;
     const std::string name =
-        "member " + quoted(rootSpec_->members[index].name) + " of " + std::string(rootSpec_->className);
+        "member " + quoted(rootLayout_->members[index].name) + " of " + std::string(rootLayout_->className);
     const ObjectEntry* e = find(select_.id);
     if (e == nullptr) fail(select_.offset, "expected " + name + " to refer to an object of the stream");
     if (e->kind != ObjectKind::kBooleanArray) {
@@ -798,8 +798,8 @@ class Decoder {
                                std::to_string(e->id) + " at byte " + std::to_string(e->offset) +
                                ", which is " + recordName(static_cast<std::uint8_t>(in_[e->offset])));
     }
-    if (e->length != rootSpec_->arrayLength) {
-      fail(select_.offset, "expected " + std::to_string(rootSpec_->arrayLength) + " entries in " + name +
+    if (e->length != rootLayout_->arrayLength) {
+      fail(select_.offset, "expected " + std::to_string(rootLayout_->arrayLength) + " entries in " + name +
                                ", found " + std::to_string(e->length));
     }
     for (std::int64_t i = 0; i < e->length; ++i) {
@@ -808,10 +808,10 @@ class Decoder {
   }
 
   std::span<const std::byte> in_;
-  std::span<const RecordSpec* const> specs_;
+  std::span<const RecordLayout* const> layouts_;
   std::size_t pos_ = 0;
   std::int32_t rootId_ = 0;
-  const RecordSpec* rootSpec_ = nullptr;
+  const RecordLayout* rootLayout_ = nullptr;
   RecordValues values_;
   std::array<int, kMaxMembers> rootMap_{};
   Reference select_{};
@@ -828,8 +828,8 @@ class Decoder {
 
 }  // namespace
 
-RecordValues read(std::span<const std::byte> stream, std::span<const RecordSpec* const> specs) {
-  return Decoder(stream, specs).run();
+RecordValues read(std::span<const std::byte> stream, std::span<const RecordLayout* const> layouts) {
+  return Decoder(stream, layouts).run();
 }
 
 }  // namespace nrbf

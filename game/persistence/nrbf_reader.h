@@ -13,11 +13,11 @@ namespace nrbf {
 inline constexpr std::size_t kMaxStreamBytes = 1 << 20;
 
 /// Decodes `stream`: one MS-NRBF stream, nothing after its message end, whose root object is a record
-/// of one of `specs` (chosen by its class name), with the spec's members and types in any order. Other
+/// of one of `layouts` (chosen by its class name), with the layout's members and types in any order. Other
 /// well-formed records around the root (other objects, strings, nulls, libraries, references) are read
 /// by the format's rules and dropped; any ids and library names are accepted. Throws nrbf::Error,
 /// naming what was expected and at which byte, for everything else. Reads each byte once, without
 /// recursion, and allocates only in proportion to the bytes read.
-RecordValues read(std::span<const std::byte> stream, std::span<const RecordSpec* const> specs);
+RecordValues read(std::span<const std::byte> stream, std::span<const RecordLayout* const> layouts);
 
 }  // namespace nrbf

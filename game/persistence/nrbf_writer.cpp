@@ -49,10 +49,10 @@ std::uint8_t primitiveOf(MemberKind kind) {
 }  // namespace
 
 void write(const RecordValues& values, std::vector<std::byte>& out, std::string_view libraryName) {
-  const RecordSpec& spec = *values.spec;
+  const RecordLayout& layout = *values.layout;
   out.clear();
-  out.reserve(64 + libraryName.size() + spec.className.size() + spec.members.size() * 32 +
-              static_cast<std::size_t>(spec.arrayLength));
+  out.reserve(64 + libraryName.size() + layout.className.size() + layout.members.size() * 32 +
+              static_cast<std::size_t>(layout.arrayLength));
   Out o(out);
 
   o.u8(kSerializedStreamHeader);
@@ -67,17 +67,17 @@ void write(const RecordValues& values, std::vector<std::byte>& out, std::string_
 
   o.u8(kClassWithMembersAndTypes);
   o.i32(kRootId);
-  o.string(spec.className);
-  o.i32(static_cast<std::int32_t>(spec.members.size()));
-  for (const MemberSpec& m : spec.members) o.string(m.name);
-  for (const MemberSpec& m : spec.members)
+  o.string(layout.className);
+  o.i32(static_cast<std::int32_t>(layout.members.size()));
+  for (const MemberLayout& m : layout.members) o.string(m.name);
+  for (const MemberLayout& m : layout.members)
     o.u8(m.kind == MemberKind::kBooleanArray ? kPrimitiveArray : kPrimitive);
-  for (const MemberSpec& m : spec.members) o.u8(primitiveOf(m.kind));
+  for (const MemberLayout& m : layout.members) o.u8(primitiveOf(m.kind));
   o.i32(kLibraryId);
 
   bool hasArray = false;
-  for (std::size_t i = 0; i < spec.members.size(); ++i) {
-    switch (spec.members[i].kind) {
+  for (std::size_t i = 0; i < layout.members.size(); ++i) {
+    switch (layout.members[i].kind) {
       case MemberKind::kInt32:
       case MemberKind::kSingle:
         o.u32(values.scalars[i]);
@@ -96,9 +96,9 @@ void write(const RecordValues& values, std::vector<std::byte>& out, std::string_
   if (hasArray) {
     o.u8(kArraySinglePrimitive);
     o.i32(kArrayId);
-    o.i32(spec.arrayLength);
+    o.i32(layout.arrayLength);
     o.u8(kBoolean);
-    for (std::int32_t i = 0; i < spec.arrayLength; ++i)
+    for (std::int32_t i = 0; i < layout.arrayLength; ++i)
       o.u8(values.flags[static_cast<std::size_t>(i)] ? 1 : 0);
   }
 

@@ -14,7 +14,7 @@ namespace nrbf {
 inline constexpr std::string_view kLibraryName =
     "Tugdoll, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-/// Replaces `out` with the stream of `values` (whose spec must be set).
+/// Replaces `out` with the stream of `values` (whose layout must be set).
 void write(const RecordValues& values, std::vector<std::byte>& out,
            std::string_view libraryName = kLibraryName);
 

@@ -1,8 +1,8 @@
 #include "game/persistence/record_codec.h"
 
-std::span<const nrbf::RecordSpec* const> allRecordSpecs() {
-  static constexpr std::array<const nrbf::RecordSpec*, 4> kSpecs{
-      &recordSpec<CarIndexData>(), &recordSpec<StoreManagerData>(), &recordSpec<PlayerData>(),
-      &recordSpec<PlayerCanvasData>()};
-  return kSpecs;
+std::span<const nrbf::RecordLayout* const> allRecordLayouts() {
+  static constexpr std::array<const nrbf::RecordLayout*, 4> kLayouts{
+      &recordLayout<CarIndexData>(), &recordLayout<StoreManagerData>(), &recordLayout<PlayerData>(),
+      &recordLayout<PlayerCanvasData>()};
+  return kLayouts;
 }

@@ -114,7 +114,7 @@ struct Kind<std::array<bool, N>> {
 };
 
 template <class R, class M>
-constexpr nrbf::MemberSpec specOf(const RecordField<R, M>& f) {
+constexpr nrbf::MemberLayout layoutOf(const RecordField<R, M>& f) {
   return {f.name, Kind<M>::value};
 }
 
@@ -156,36 +156,36 @@ void load(const nrbf::RecordValues& v, std::size_t, std::array<bool, N>& x) {
 }
 
 template <SaveRecord R>
-struct Spec {
+struct Layout {
   static constexpr auto members =
-      std::apply([](const auto&... f) { return std::array<nrbf::MemberSpec, sizeof...(f)>{specOf(f)...}; },
+      std::apply([](const auto&... f) { return std::array<nrbf::MemberLayout, sizeof...(f)>{layoutOf(f)...}; },
                  RecordTraits<R>::kFields);
   static constexpr std::int32_t arrayLength =
       std::apply([](const auto&... f) { return (arrayLengthOf(f) + ...); }, RecordTraits<R>::kFields);
   static_assert(members.size() <= nrbf::kMaxMembers);
   static_assert(std::count_if(members.begin(), members.end(),
-                              [](const nrbf::MemberSpec& m) {
+                              [](const nrbf::MemberLayout& m) {
                                 return m.kind == nrbf::MemberKind::kBooleanArray;
                               }) <= 1,
                 "the stream layout has room for one Boolean array");
-  static constexpr nrbf::RecordSpec value{RecordTraits<R>::kClassName, members, arrayLength};
+  static constexpr nrbf::RecordLayout value{RecordTraits<R>::kClassName, members, arrayLength};
 };
 
 }  // namespace record_detail
 
 /// The stream description of record type R.
 template <SaveRecord R>
-constexpr const nrbf::RecordSpec& recordSpec() {
-  return record_detail::Spec<R>::value;
+constexpr const nrbf::RecordLayout& recordLayout() {
+  return record_detail::Layout<R>::value;
 }
 
 /// The descriptions of all save records, for tools that read any of them.
-std::span<const nrbf::RecordSpec* const> allRecordSpecs();
+std::span<const nrbf::RecordLayout* const> allRecordLayouts();
 
 template <SaveRecord R>
 nrbf::RecordValues toValues(const R& record) {
   nrbf::RecordValues v;
-  v.spec = &recordSpec<R>();
+  v.layout = &recordLayout<R>();
   std::size_t i = 0;
   std::apply([&](const auto&... f) { (record_detail::store(v, i++, record.*(f.member)), ...); },
              RecordTraits<R>::kFields);
@@ -211,6 +211,6 @@ void encodeRecord(const R& record, std::vector<std::byte>& out,
 /// Decodes a stream whose root object must be an R. Throws nrbf::Error.
 template <SaveRecord R>
 R decodeRecord(std::span<const std::byte> stream) {
-  const nrbf::RecordSpec* spec = &recordSpec<R>();
-  return fromValues<R>(nrbf::read(stream, std::span(&spec, 1)));
+  const nrbf::RecordLayout* layout = &recordLayout<R>();
+  return fromValues<R>(nrbf::read(stream, std::span(&layout, 1)));
 }

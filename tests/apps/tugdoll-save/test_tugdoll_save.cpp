@@ -111,7 +111,7 @@ TEST_F(ToolTest, WriteTakesBackWhatDumpPrints) {
     std::vector<std::byte> bytes(chars.size());
     for (std::size_t i = 0; i < chars.size(); ++i) bytes[i] = static_cast<std::byte>(chars[i]);
     std::vector<std::byte> expected;
-    nrbf::write(nrbf::read(bytes, allRecordSpecs()), expected);
+    nrbf::write(nrbf::read(bytes, allRecordLayouts()), expected);
     EXPECT_EQ(slurp(out), std::string(reinterpret_cast<const char*>(expected.data()), expected.size()));
   }
 }

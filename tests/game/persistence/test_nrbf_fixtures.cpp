@@ -11,11 +11,11 @@
 
 namespace {
 
-std::size_t memberIndex(const nrbf::RecordSpec& spec, const std::string& name) {
-  for (std::size_t i = 0; i < spec.members.size(); ++i) {
-    if (spec.members[i].name == name) return i;
+std::size_t memberIndex(const nrbf::RecordLayout& layout, const std::string& name) {
+  for (std::size_t i = 0; i < layout.members.size(); ++i) {
+    if (layout.members[i].name == name) return i;
   }
-  ADD_FAILURE() << "no member " << name << " in " << spec.className;
+  ADD_FAILURE() << "no member " << name << " in " << layout.className;
   return 0;
 }
 
@@ -43,30 +43,30 @@ TEST(NrbfFixtures, EveryFileDecodesToItsManifestValuesAndIsWrittenBackByteForByt
     const std::vector<std::byte> bytes = fixture(file);
     ASSERT_EQ(bytes.size(), entry["size"].get<std::size_t>());
 
-    const nrbf::RecordValues values = nrbf::read(bytes, allRecordSpecs());
-    ASSERT_NE(values.spec, nullptr);
-    const nrbf::RecordSpec& spec = *values.spec;
-    EXPECT_EQ(spec.className, entry["class"].get<std::string>());
-    ASSERT_EQ(spec.members.size(), entry["members"].size());
+    const nrbf::RecordValues values = nrbf::read(bytes, allRecordLayouts());
+    ASSERT_NE(values.layout, nullptr);
+    const nrbf::RecordLayout& layout = *values.layout;
+    EXPECT_EQ(layout.className, entry["class"].get<std::string>());
+    ASSERT_EQ(layout.members.size(), entry["members"].size());
     for (const auto& m : entry["members"]) {
       const std::string name = m["name"];
       SCOPED_TRACE(name);
-      const std::size_t i = memberIndex(spec, name);
+      const std::size_t i = memberIndex(layout, name);
       const std::string type = m["type"];
       if (type == "Int32") {
-        EXPECT_EQ(spec.members[i].kind, nrbf::MemberKind::kInt32);
+        EXPECT_EQ(layout.members[i].kind, nrbf::MemberKind::kInt32);
         EXPECT_EQ(std::bit_cast<std::int32_t>(values.scalars[i]), m["value"].get<std::int32_t>());
       } else if (type == "Single") {
-        EXPECT_EQ(spec.members[i].kind, nrbf::MemberKind::kSingle);
+        EXPECT_EQ(layout.members[i].kind, nrbf::MemberKind::kSingle);
         EXPECT_EQ(values.scalars[i], std::stoul(m["bits"].get<std::string>(), nullptr, 16));
         EXPECT_EQ(std::bit_cast<float>(values.scalars[i]), m["value"].get<float>());
       } else if (type == "Boolean") {
-        EXPECT_EQ(spec.members[i].kind, nrbf::MemberKind::kBoolean);
+        EXPECT_EQ(layout.members[i].kind, nrbf::MemberKind::kBoolean);
         EXPECT_EQ(values.scalars[i] != 0, m["value"].get<bool>());
       } else {
         ASSERT_EQ(type, "Boolean[]");
-        EXPECT_EQ(spec.members[i].kind, nrbf::MemberKind::kBooleanArray);
-        ASSERT_EQ(spec.arrayLength, m["length"].get<std::int32_t>());
+        EXPECT_EQ(layout.members[i].kind, nrbf::MemberKind::kBooleanArray);
+        ASSERT_EQ(layout.arrayLength, m["length"].get<std::int32_t>());
         for (std::size_t k = 0; k < m["value"].size(); ++k)
           EXPECT_EQ(values.flags[k], m["value"][k].get<bool>()) << k;
       }

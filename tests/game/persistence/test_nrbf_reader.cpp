@@ -57,8 +57,8 @@ struct Refusal {
 
 void expectRefused(const std::vector<std::byte>& bytes, std::size_t offset, const std::string& message) {
   try {
-    RecordValues v = read(bytes, allRecordSpecs());
-    ADD_FAILURE() << "accepted as " << (v.spec ? v.spec->className : "?");
+    RecordValues v = read(bytes, allRecordLayouts());
+    ADD_FAILURE() << "accepted as " << (v.layout ? v.layout->className : "?");
   } catch (const Error& e) {
     EXPECT_EQ(e.offset(), offset) << e.what();
     EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
@@ -73,7 +73,7 @@ TEST(NrbfReader, RefusesEveryTruncationOfEveryReferenceFile) {
     for (std::size_t n = 0; n < full.size(); ++n) {
       std::vector<std::byte> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
       try {
-        read(cut, allRecordSpecs());
+        read(cut, allRecordLayouts());
         ADD_FAILURE() << entry["file"] << " cut to " << n << " bytes was accepted";
       } catch (const Error& e) {
         EXPECT_LE(e.offset(), n) << e.what();
@@ -427,8 +427,8 @@ TEST(NrbfReader, DeepNestingAndLongNullRunsCostNoRecursionAndNoTime) {
   // An array of 2^31-1 elements written as one run of nulls.
   b.u8(kArraySingleObject).i32(50).i32(INT32_MAX).u8(kObjectNullMultiple).i32(INT32_MAX);
   b = storeValues(storeClass(b)).end();
-  RecordValues v = read(b.bytes, allRecordSpecs());
-  EXPECT_EQ(v.spec->className, "StoreManagerData");
+  RecordValues v = read(b.bytes, allRecordLayouts());
+  EXPECT_EQ(v.layout->className, "StoreManagerData");
 }
 
 // What each accepted stream must decode to.
@@ -443,7 +443,7 @@ TEST(NrbfReader, AcceptsOtherIdsLibraryNamesAndMemberOrders) {
   b.header(77, 0).library(-5, "Any Library, Version=9.9.9.9").library(1234, "");
   b.typedClass(77, "PlayerData", {kSelect, int32Member("Selected")}, 1234);
   b.reference(-40).i32(6).boolArray(-40, {0, 1, 0, 0, 0, 0, 0, 1}).end();
-  PlayerData p = fromValues<PlayerData>(read(b.bytes, allRecordSpecs()));
+  PlayerData p = fromValues<PlayerData>(read(b.bytes, allRecordLayouts()));
   EXPECT_EQ(p.Selected, 6);
   EXPECT_EQ(p.Select, (std::array<bool, 8>{false, true, false, false, false, false, false, true}));
 }
@@ -456,13 +456,13 @@ TEST(NrbfReader, AcceptsTheArrayBeforeTheRootInlineOrAsABinaryArray) {
     b.boolArray(3, {1, 0, 0, 0, 0, 0, 0, 1});
     b = playerClass(b);
     b.i32(2).reference(3).end();
-    EXPECT_EQ(fromValues<PlayerData>(read(b.bytes, allRecordSpecs())).Select, want);
+    EXPECT_EQ(fromValues<PlayerData>(read(b.bytes, allRecordLayouts())).Select, want);
   }
   {
     SCOPED_TRACE("inline");
     B b = playerClass(start());
     b.i32(2).boolArray(3, {1, 0, 0, 0, 0, 0, 0, 1}).end();
-    EXPECT_EQ(fromValues<PlayerData>(read(b.bytes, allRecordSpecs())).Select, want);
+    EXPECT_EQ(fromValues<PlayerData>(read(b.bytes, allRecordLayouts())).Select, want);
   }
   {
     SCOPED_TRACE("BinaryArray");
@@ -470,7 +470,7 @@ TEST(NrbfReader, AcceptsTheArrayBeforeTheRootInlineOrAsABinaryArray) {
     b.i32(2).reference(3);
     b.u8(kBinaryArray).i32(3).u8(0).i32(1).i32(8).u8(kPrimitive).u8(kBoolean);
     for (bool x : want) b.u8(x ? 1 : 0);
-    EXPECT_EQ(fromValues<PlayerData>(read(b.end().bytes, allRecordSpecs())).Select, want);
+    EXPECT_EQ(fromValues<PlayerData>(read(b.end().bytes, allRecordLayouts())).Select, want);
   }
 }
 
@@ -483,8 +483,8 @@ TEST(NrbfReader, AcceptsARootWithoutMemberTypes) {
   b.primitiveTyped(kInt32).i32(1000).primitiveTyped(kInt32).i32(800);
   b.library(9, "between values").primitiveTyped(kInt32).i32(5).primitiveTyped(kInt32).i32(8);
   b.primitiveTyped(kBoolean).u8(0).primitiveTyped(kBoolean).u8(1).end();
-  EXPECT_EQ(fromValues<StoreManagerData>(read(b.bytes, allRecordSpecs())).BubbleUpdraded, true);
-  EXPECT_EQ(toValues(expectedStore()), read(b.bytes, allRecordSpecs()));
+  EXPECT_EQ(fromValues<StoreManagerData>(read(b.bytes, allRecordLayouts())).BubbleUpdraded, true);
+  EXPECT_EQ(toValues(expectedStore()), read(b.bytes, allRecordLayouts()));
 }
 
 TEST(NrbfReader, AcceptsOtherObjectsAroundTheRoot) {
@@ -532,7 +532,7 @@ TEST(NrbfReader, AcceptsOtherObjectsAroundTheRoot) {
   b.reference(14).u8(kObjectNull);
   b = storeValues(storeClass(b));
   b.string(17, "after the root").end();
-  EXPECT_EQ(read(b.bytes, allRecordSpecs()), toValues(expectedStore()));
+  EXPECT_EQ(read(b.bytes, allRecordLayouts()), toValues(expectedStore()));
 }
 
 TEST(NrbfReader, AcceptsARootThatReusesAnEarlierClassDescription) {
@@ -549,7 +549,7 @@ TEST(NrbfReader, AcceptsARootThatReusesAnEarlierClassDescription) {
   b.i32(1).i32(2).i32(3).i32(4).u8(1).u8(1);
   b.classWithId(8, 4);
   b = storeValues(b).end();
-  EXPECT_EQ(read(b.bytes, allRecordSpecs()), toValues(expectedStore()));
+  EXPECT_EQ(read(b.bytes, allRecordLayouts()), toValues(expectedStore()));
 }
 
 }  // namespace
