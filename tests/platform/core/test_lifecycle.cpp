@@ -173,17 +173,26 @@ TEST_F(Lifecycle, DestroyingInsideFrameHandlersIsSafe) {
   // A killer destroys the object after it in the list, itself and its own object in turn.
   auto& victim = world.createObject("victim");
   auto& vr = victim.addComponent<Recorder>();
+  vr.Label = "victim";
+  vr.verbose = true;
   auto& self = world.createObject("self");
   auto& k = self.addComponent<Killer>();
   auto& selfRec = self.addComponent<Recorder>();
+  selfRec.Label = "self";
+  selfRec.verbose = true;
   k.target = &victim;
+  journal().clear();
   world.frame(0.02);
-  EXPECT_EQ(vr.Frames, 1);  // ran before the killer in this frame
+  // It ran before the killer in this frame, then went at once; its memory is gone after the frame.
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "victim:frame"), 1);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "victim:after"), 0);
   EXPECT_EQ(world.find("victim"), nullptr);
   k.target = &self;
+  journal().clear();
   world.frame(0.02);  // the killer destroys its own object; the recorder after it must not run
   EXPECT_EQ(world.find("self"), nullptr);
-  (void)selfRec;
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "self:frame"), 0);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "self:destroyed"), 1);
   world.frame(0.02);
 }
 
