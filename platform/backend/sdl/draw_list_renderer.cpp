@@ -6,8 +6,6 @@
 namespace td {
 
 namespace {
-constexpr int kMaxTiles = 64;  // per axis; a wildly tiled sprite is content gone wrong
-
 Uint8 channel(float v) {
   if (!(v > 0)) return 0;
   if (v >= 1) return 255;
@@ -20,6 +18,8 @@ SDL_FPoint at(const SDL_FPoint (&q)[4], float s, float t) {
   const float botX = q[3].x + (q[2].x - q[3].x) * s, botY = q[3].y + (q[2].y - q[3].y) * s;
   return {topX + (botX - topX) * t, topY + (botY - topY) * t};
 }
+
+float unit(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
 SDL_Color toSdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
@@ -27,6 +27,7 @@ SDL_Color toSdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b)
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, std::string contentDir, const std::string& fontFile,
                                    LogSink log)
     : renderer_(renderer),
+      log_(log),
       fonts_(std::make_shared<FontSet>(fontFile)),
       images_(renderer, std::move(contentDir), std::move(log)),
       texts_(renderer, *fonts_) {
@@ -65,11 +66,36 @@ void DrawListRenderer::quadCorners(Vec2 center, Vec2 size, float angleDeg, SDL_F
     out[i] = {c.x + local[i].x * cs + local[i].y * sn, c.y - local[i].x * sn + local[i].y * cs};
 }
 
+void DrawListRenderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx, int indexCount) {
+  if (SDL_RenderGeometry(renderer_, tex, v, count, idx, indexCount) == 0 || geometryFailed_) return;
+  geometryFailed_ = true;
+  if (log_) log_(std::string("Drawing: a shape was left out (") + SDL_GetError() + ")");
+}
+
+bool DrawListRenderer::shownPart(const SDL_FPoint (&q)[4], float& s0, float& s1, float& t0, float& t1) const {
+  // The quad is a parallelogram: p = q0 + e1 s + e2 t. Map the view's corners (a pixel wider all round)
+  // back to (s, t) and take their bounds.
+  const double e1x = q[1].x - q[0].x, e1y = q[1].y - q[0].y, e2x = q[3].x - q[0].x, e2y = q[3].y - q[0].y;
+  const double det = e1x * e2y - e1y * e2x;
+  if (!(std::abs(det) > 1e-9)) return false;
+  const SDL_Rect view = viewRect();
+  const double x0 = view.x - 1.0, y0 = view.y - 1.0, x1 = view.x + view.w + 1.0, y1 = view.y + view.h + 1.0;
+  double sLo = 1e30, sHi = -1e30, tLo = 1e30, tHi = -1e30;
+  for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x1, y1}, std::pair{x0, y1}}) {
+    const double dx = x - q[0].x, dy = y - q[0].y;
+    const double s = (dx * e2y - dy * e2x) / det, t = (e1x * dy - e1y * dx) / det;
+    sLo = std::min(sLo, s), sHi = std::max(sHi, s), tLo = std::min(tLo, t), tHi = std::max(tHi, t);
+  }
+  s0 = static_cast<float>(std::max(sLo, 0.0)), s1 = static_cast<float>(std::min(sHi, 1.0));
+  t0 = static_cast<float>(std::max(tLo, 0.0)), t1 = static_cast<float>(std::min(tHi, 1.0));
+  return s0 <= s1 && t0 <= t1;
+}
+
 void DrawListRenderer::fillQuad(const SDL_FPoint (&q)[4], SDL_Color color) {
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {q[i], color, {0, 0}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+  geometry(nullptr, v, 4, idx, 6);
 }
 
 void DrawListRenderer::line(Vec2 a, Vec2 b, float width, SDL_Color ca, SDL_Color cb) {
@@ -82,7 +108,7 @@ void DrawListRenderer::line(Vec2 a, Vec2 b, float width, SDL_Color ca, SDL_Color
                      {{b.x - n.x, b.y - n.y}, cb, {0, 0}},
                      {{b.x + n.x, b.y + n.y}, cb, {0, 0}}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+  geometry(nullptr, v, 4, idx, 6);
 }
 
 void DrawListRenderer::text(const std::string& s, Vec2 topLeft, float pixels, SDL_Color color) {
@@ -101,12 +127,12 @@ void DrawListRenderer::radialFan(const SDL_FPoint (&q)[4], float fraction, bool 
   if (outline_.size() < 3) return;
   vertices_.clear();
   indices_.clear();
+  // SDL refuses texture coordinates outside 0..1, even by a rounding error.
   for (const Vec2& p : outline_)
-    vertices_.push_back({at(q, p.x, p.y), color, {ua + (ub - ua) * p.x, va + (vb - va) * p.y}});
+    vertices_.push_back({at(q, p.x, p.y), color, {unit(ua + (ub - ua) * p.x), unit(va + (vb - va) * p.y)}});
   for (int i = 1; i + 1 < static_cast<int>(outline_.size()); ++i)
     for (int k : {0, i, i + 1}) indices_.push_back(k);
-  SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
+  geometry(tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
 }
 
 void DrawListRenderer::rect(const DrawCommand& c) {
@@ -118,29 +144,27 @@ void DrawListRenderer::rect(const DrawCommand& c) {
     fillQuad(q, toSdlColor(c.color));
 }
 
-namespace {
-// Coordinates beyond 0..1 repeat the image: the quad splits into one cell per whole tile crossed, each
-// given by its range of quad parameters (0..1 across the quad).
-void tileCells(float a, float b, std::vector<std::pair<float, float>>& out) {
+void tileSpans(float a, float b, float shownFrom, float shownTo, std::vector<TileSpan>& out, int maxSpans) {
   out.clear();
-  const float lo = std::min(a, b), hi = std::max(a, b);
-  if (lo >= 0 && hi <= 1) {
-    out.emplace_back(0.0f, 1.0f);
-    return;
-  }
-  for (float k = std::floor(lo); k < hi && out.size() < static_cast<size_t>(kMaxTiles); k += 1) {
-    const float from = std::max(lo, k), to = std::min(hi, k + 1);
-    if (to - from <= 1e-6f) continue;
-    out.emplace_back((from - a) / (b - a), (to - a) / (b - a));
+  const double d = static_cast<double>(b) - a;
+  if (!(std::abs(d) > 0) || !std::isfinite(d) || !(shownFrom <= shownTo) || maxSpans <= 0) return;
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  // The image coordinates that show, widened to whole tiles so every tile keeps its place.
+  const double p = a + d * shownFrom, q = a + d * shownTo;
+  const double first = std::max(std::floor(lo), std::floor(std::min(p, q)));
+  const double last = std::min(std::ceil(hi), std::ceil(std::max(p, q)));
+  // Walk from the quad's start so the spans come in order of s.
+  const bool down = d < 0;
+  for (double k = down ? last - 1 : first; down ? k >= first : k < last; k += down ? -1 : 1) {
+    const double from = std::max(lo, k), to = std::min(hi, k + 1);
+    if (!(to > from)) continue;
+    // Both ends from the same numbers in both neighbours, so spans meet exactly; a and b give 0 and 1.
+    const double x0 = down ? to : from, x1 = down ? from : to;
+    out.push_back({static_cast<float>((x0 - a) / d), static_cast<float>((x1 - a) / d),
+                   static_cast<float>(std::clamp(x0 - k, 0.0, 1.0)), static_cast<float>(std::clamp(x1 - k, 0.0, 1.0))});
+    if (static_cast<int>(out.size()) >= maxSpans) break;
   }
 }
-// The image coordinates of a cell, moved into 0..1: both ends lie in one whole-number tile.
-std::pair<float, float> inTile(float a, float b, float s0, float s1) {
-  float x0 = a + (b - a) * s0, x1 = a + (b - a) * s1;
-  const float base = std::floor(std::min(x0, x1) + 1e-6f);
-  return {x0 - base, x1 - base};
-}
-}  // namespace
 
 void DrawListRenderer::sprite(const DrawCommand& c) {
   const SDL_Color tint = toSdlColor(c.color);
@@ -154,6 +178,10 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
   // Image coordinates along the quad; a flip mirrors the mapping.
   const float ua = c.flipX ? c.u1 : c.u0, ub = c.flipX ? c.u0 : c.u1;
   const float va = c.flipY ? c.v1 : c.v0, vb = c.flipY ? c.v0 : c.v1;
+  SDL_FPoint q[4];
+  quadCorners(c.center, c.size, c.angle, q);
+  float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+  if (!shownPart(q, s0, s1, t0, t1)) return;
 
   if (software_ && c.radial >= 1 && (upright || whole)) {
     // The software renderer copies a texture of the drawn size pixel for pixel far faster than it scales
@@ -175,32 +203,37 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
         SDL_RenderCopy(renderer_, img.texture, nullptr, &dst);
         return;
       }
-      // Whole-pixel edges shared by neighbouring tiles, so tiles meet without seams.
-      const int w = std::max(1, static_cast<int>(std::lround(std::abs(c.size.x) * box_.scale)));
-      const int h = std::max(1, static_cast<int>(std::lround(std::abs(c.size.y) * box_.scale)));
-      const int x0 = static_cast<int>(std::lround(at.x - static_cast<float>(w) * 0.5f));
-      const int y0 = static_cast<int>(std::lround(at.y - static_cast<float>(h) * 0.5f));
-      tileCells(ua, ub, uCells_);
-      tileCells(va, vb, vCells_);
-      for (auto [t0, t1] : vCells_)
-        for (auto [s0, s1] : uCells_) {
-          const auto [iu0, iu1] = inTile(ua, ub, s0, s1);
-          const auto [iv0, iv1] = inTile(va, vb, t0, t1);
-          // The texture holds the image already mirrored.
-          const float tu0 = c.flipX ? 1 - iu0 : iu0, tu1 = c.flipX ? 1 - iu1 : iu1;
-          const float tv0 = c.flipY ? 1 - iv0 : iv0, tv1 = c.flipY ? 1 - iv1 : iv1;
-          const int sx0 = static_cast<int>(std::lround(std::min(tu0, tu1) * static_cast<float>(img.width)));
-          const int sx1 = static_cast<int>(std::lround(std::max(tu0, tu1) * static_cast<float>(img.width)));
-          const int sy0 = static_cast<int>(std::lround(std::min(tv0, tv1) * static_cast<float>(img.height)));
-          const int sy1 = static_cast<int>(std::lround(std::max(tv0, tv1) * static_cast<float>(img.height)));
-          const int dx0 = x0 + static_cast<int>(std::lround(s0 * static_cast<float>(w)));
-          const int dx1 = x0 + static_cast<int>(std::lround(s1 * static_cast<float>(w)));
-          const int dy0 = y0 + static_cast<int>(std::lround(t0 * static_cast<float>(h)));
-          const int dy1 = y0 + static_cast<int>(std::lround(t1 * static_cast<float>(h)));
-          if (sx1 <= sx0 || sy1 <= sy0 || dx1 <= dx0 || dy1 <= dy0) continue;
+      // Every edge rounds from where it lies, so neighbouring tiles, and sprites that meet, share their
+      // edge pixels and leave no seam.
+      const float left = q[0].x, top = q[0].y, w = q[1].x - q[0].x, h = q[3].y - q[0].y;
+      auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+      // Texels of the texture, which holds the image already mirrored; at least one for a drawn sliver.
+      auto texels = [](float i0, float i1, bool flip, int size, int& from, int& to) {
+        const float a = flip ? 1 - i0 : i0, b = flip ? 1 - i1 : i1;
+        from = static_cast<int>(std::lround(std::min(a, b) * static_cast<float>(size)));
+        to = static_cast<int>(std::lround(std::max(a, b) * static_cast<float>(size)));
+        if (to > from) return;
+        if (from < size)
+          to = from + 1;
+        else
+          from = to - 1;
+      };
+      tileSpans(ua, ub, s0, s1, uSpans_);
+      tileSpans(va, vb, t0, t1, vSpans_);
+      for (const TileSpan& ts : vSpans_) {
+        const int dy0 = px(top + std::min(ts.s0, ts.s1) * h), dy1 = px(top + std::max(ts.s0, ts.s1) * h);
+        if (dy1 <= dy0) continue;
+        int sy0, sy1;
+        texels(ts.i0, ts.i1, c.flipY, img.height, sy0, sy1);
+        for (const TileSpan& us : uSpans_) {
+          const int dx0 = px(left + std::min(us.s0, us.s1) * w), dx1 = px(left + std::max(us.s0, us.s1) * w);
+          if (dx1 <= dx0) continue;
+          int sx0, sx1;
+          texels(us.i0, us.i1, c.flipX, img.width, sx0, sx1);
           const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
           SDL_RenderCopy(renderer_, img.texture, &src, &dst);
         }
+      }
       return;
     }
   }
@@ -212,31 +245,28 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
   SDL_SetTextureAlphaMod(tex, 255);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 
-  SDL_FPoint q[4];
-  quadCorners(c.center, c.size, c.angle, q);
   if (c.radial < 1) {
     // Radial fills are for whole images (countdown rings), so no tiling here.
-    radialFan(q, c.radial, c.radialClockwise, tint, tex, ua, ub, va, vb);
+    radialFan(q, c.radial, c.radialClockwise, tint, tex, unit(ua), unit(ub), unit(va), unit(vb));
     return;
   }
-  tileCells(ua, ub, uCells_);
-  tileCells(va, vb, vCells_);
+  tileSpans(ua, ub, s0, s1, uSpans_);
+  tileSpans(va, vb, t0, t1, vSpans_);
   vertices_.clear();
   indices_.clear();
-  for (auto [t0, t1] : vCells_) {
-    for (auto [s0, s1] : uCells_) {
-      const auto [u0, u1] = inTile(ua, ub, s0, s1);
-      const auto [v0, v1] = inTile(va, vb, t0, t1);
+  for (const TileSpan& ts : vSpans_) {
+    for (const TileSpan& us : uSpans_) {
       const int base = static_cast<int>(vertices_.size());
-      vertices_.push_back({at(q, s0, t0), tint, {u0, v0}});
-      vertices_.push_back({at(q, s1, t0), tint, {u1, v0}});
-      vertices_.push_back({at(q, s1, t1), tint, {u1, v1}});
-      vertices_.push_back({at(q, s0, t1), tint, {u0, v1}});
+      vertices_.push_back({at(q, us.s0, ts.s0), tint, {us.i0, ts.i0}});
+      vertices_.push_back({at(q, us.s1, ts.s0), tint, {us.i1, ts.i0}});
+      vertices_.push_back({at(q, us.s1, ts.s1), tint, {us.i1, ts.i1}});
+      vertices_.push_back({at(q, us.s0, ts.s1), tint, {us.i0, ts.i1}});
       for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
     }
   }
-  SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
+  if (!vertices_.empty())
+    geometry(tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+             static_cast<int>(indices_.size()));
 }
 
 SDL_Rect DrawListRenderer::viewRect() const {

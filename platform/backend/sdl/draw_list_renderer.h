@@ -18,6 +18,19 @@
 
 namespace td {
 
+/// One stretch of a quad along one axis that shows a single tile or part of one: quad parameters s0..s1
+/// (0..1 across the quad) show coordinates i0..i1 of one tile (within 0..1; i0 > i1 where the axis runs
+/// mirrored).
+struct TileSpan {
+  float s0, s1, i0, i1;
+};
+
+/// Image coordinates `a` at the quad's start and `b` at its end (a > b: mirrored; beyond 0..1 the image
+/// repeats) cut into one span per tile crossed. Tiles lying wholly outside the quad parameters
+/// [shownFrom, shownTo] are left out (all when from > to), and at most `maxSpans` are made. Neighbouring spans share their
+/// end parameter exactly, and tile coordinates never leave 0..1.
+void tileSpans(float a, float b, float shownFrom, float shownTo, std::vector<TileSpan>& out, int maxSpans = 256);
+
 class DrawListRenderer {
  public:
   using LogSink = std::function<void(std::string_view)>;
@@ -48,11 +61,18 @@ class DrawListRenderer {
   void sprite(const DrawCommand& c);
   void rect(const DrawCommand& c);
   void quadCorners(Vec2 center, Vec2 size, float angleDeg, SDL_FPoint (&out)[4]) const;
+  /// The part of a quad (corners TL, TR, BR, BL) that can show in the view, as ranges of its 0..1
+  /// parameters across (s) and down (t); false when none of it can.
+  bool shownPart(const SDL_FPoint (&q)[4], float& s0, float& s1, float& t0, float& t1) const;
+  /// SDL_RenderGeometry; the first failure is logged, as it leaves out everything the call would draw.
+  void geometry(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx, int indexCount);
   /// Triangles over the part of the quad that a radial fill shows; uv maps the quad's 0..1 corners.
   void radialFan(const SDL_FPoint (&q)[4], float fraction, bool clockwise, SDL_Color color, SDL_Texture* tex,
                  float ua, float ub, float va, float vb);
 
   SDL_Renderer* renderer_;
+  LogSink log_;
+  bool geometryFailed_ = false;
   bool software_ = false;
   std::shared_ptr<FontSet> fonts_;
   ImageCache images_;
@@ -60,7 +80,7 @@ class DrawListRenderer {
   Letterbox box_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
-  std::vector<std::pair<float, float>> uCells_, vCells_;
+  std::vector<TileSpan> uSpans_, vSpans_;
   std::vector<Vec2> outline_;
 };
 

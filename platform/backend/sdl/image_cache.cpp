@@ -52,10 +52,101 @@ void mirror(SDL_Surface* s, bool x, bool y) {
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A plain number of pixels ("96", "96.5", "96px"): the same number in user units.
+bool pixelLength(const std::string& v, std::string& out) {
+  size_t end = v.size();
+  while (end > 0 && isSpace(v[end - 1])) --end;
+  if (end >= 2 && v.compare(end - 2, 2, "px") == 0) end -= 2;
+  size_t begin = 0;
+  while (begin < end && isSpace(v[begin])) ++begin;
+  out = v.substr(begin, end - begin);
+  if (out.empty()) return false;
+  char* stop = nullptr;
+  const double d = std::strtod(out.c_str(), &stop);
+  return stop == out.c_str() + out.size() && d > 0 && std::isfinite(d);
+}
+
 }  // namespace
 
+std::string svgSizedTo(const std::string& svg, int width, int height) {
+  // Past the prolog: the XML declaration, comments, a doctype, white space.
+  size_t i = 0;
+  for (;;) {
+    while (i < svg.size() && isSpace(svg[i])) ++i;
+    if (svg.compare(i, 3, "\xEF\xBB\xBF") == 0) {
+      i += 3;
+    } else if (svg.compare(i, 2, "<?") == 0) {
+      const size_t e = svg.find("?>", i);
+      if (e == std::string::npos) return {};
+      i = e + 2;
+    } else if (svg.compare(i, 4, "<!--") == 0) {
+      const size_t e = svg.find("-->", i);
+      if (e == std::string::npos) return {};
+      i = e + 3;
+    } else if (svg.compare(i, 9, "<!DOCTYPE") == 0) {
+      const size_t e = svg.find_first_of("[>", i);
+      if (e == std::string::npos || svg[e] == '[') return {};  // an internal subset may declare anything
+      i = e + 1;
+    } else {
+      break;
+    }
+  }
+  if (svg.compare(i, 4, "<svg") != 0 || i + 4 >= svg.size() || !(isSpace(svg[i + 4]) || svg[i + 4] == '>' || svg[i + 4] == '/'))
+    return {};
+  // Its attributes, kept as written except the ones that size it.
+  std::string kept, w, h;
+  bool viewBox = false;
+  size_t p = i + 4;
+  for (;;) {
+    while (p < svg.size() && isSpace(svg[p])) ++p;
+    if (p >= svg.size()) return {};
+    if (svg[p] == '>' || svg[p] == '/') break;
+    const size_t nameStart = p;
+    while (p < svg.size() && !isSpace(svg[p]) && svg[p] != '=' && svg[p] != '>' && svg[p] != '/') ++p;
+    const std::string name = svg.substr(nameStart, p - nameStart);
+    while (p < svg.size() && isSpace(svg[p])) ++p;
+    if (name.empty() || p >= svg.size() || svg[p] != '=') return {};
+    ++p;
+    while (p < svg.size() && isSpace(svg[p])) ++p;
+    if (p >= svg.size() || (svg[p] != '"' && svg[p] != '\'')) return {};
+    const size_t close = svg.find(svg[p], p + 1);
+    if (close == std::string::npos) return {};
+    const std::string value = svg.substr(p + 1, close - p - 1);
+    const std::string written = svg.substr(nameStart, close + 1 - nameStart);
+    p = close + 1;
+    if (name == "width") {
+      w = value;
+    } else if (name == "height") {
+      h = value;
+    } else if (name != "preserveAspectRatio") {
+      if (name == "viewBox") viewBox = true;
+      kept += ' ' + written;
+    }
+  }
+  std::string box;
+  if (!viewBox) {
+    std::string bw, bh;
+    if (!pixelLength(w, bw) || !pixelLength(h, bh)) return {};
+    box = " viewBox=\"0 0 " + bw + " " + bh + "\"";
+  }
+  return svg.substr(0, i) + "<svg" + kept + box + " width=\"" + std::to_string(width) + "\" height=\"" +
+         std::to_string(height) + "\" preserveAspectRatio=\"none\"" + svg.substr(p);
+}
+
 ImageCache::ImageCache(SDL_Renderer* renderer, std::string contentDir, LogSink log)
-    : renderer_(renderer), contentDir_(std::move(contentDir)), log_(std::move(log)) {}
+    : renderer_(renderer), contentDir_(std::move(contentDir)), log_(std::move(log)) {
+  SDL_RendererInfo info{};
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+    // Zero: no limit of the renderer's own.
+    if (info.max_texture_width > 0) rendererMaxSide_ = std::min(rendererMaxSide_, info.max_texture_width);
+    if (info.max_texture_height > 0) rendererMaxSide_ = std::min(rendererMaxSide_, info.max_texture_height);
+  }
+  maxSide_ = rendererMaxSide_;
+}
+
+void ImageCache::setMaxSide(int side) { maxSide_ = std::clamp(side, 1, rendererMaxSide_); }
 
 ImageCache::~ImageCache() {
   for (auto& [key, e] : textures_) SDL_DestroyTexture(e.image.texture);
@@ -107,8 +198,13 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
 ImageCache::Image ImageCache::make(const std::string& path, const Source& src, int w, int h, int flips) {
   SDL_Surface* s = nullptr;
   if (src.vector) {
+    // The loader keeps the image's proportions with one scale, so a rounded size that has not quite
+    // those proportions would leave a partly covered last row or column: a seam between tiles. Sized
+    // to the pixel and told to stretch, the document fills w x h exactly.
+    const std::string sized = svgSizedTo(src.bytes, w, h);
+    const std::string& text = sized.empty() ? src.bytes : sized;
     // This loader leaves the stream to its caller.
-    SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     s = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
     // The loader rounds its scaled size up, so a rounding error adds an empty last row or column,
@@ -162,10 +258,10 @@ ImageCache::Image ImageCache::image(const std::string& path, Vec2 pixels, bool f
   const int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0);
   int w = src.width, h = src.height;
   if (src.vector) {
-    // Exact size, the longer side at most kMaxSide.
-    const double fit = std::min(1.0, static_cast<double>(kMaxSide) / std::max({1.0f, std::abs(pixels.x), std::abs(pixels.y)}));
-    w = std::clamp(static_cast<int>(std::lround(std::abs(pixels.x) * fit)), 1, kMaxSide);
-    h = std::clamp(static_cast<int>(std::lround(std::abs(pixels.y) * fit)), 1, kMaxSide);
+    // Exact size, the longer side at most maxSide_.
+    const double fit = std::min(1.0, static_cast<double>(maxSide_) / std::max({1.0f, std::abs(pixels.x), std::abs(pixels.y)}));
+    w = std::clamp(static_cast<int>(std::lround(std::abs(pixels.x) * fit)), 1, maxSide_);
+    h = std::clamp(static_cast<int>(std::lround(std::abs(pixels.y) * fit)), 1, maxSide_);
   }
   const bool natural = w == src.width && h == src.height;
   const Key key{path, natural && !flips ? 0 : w, natural && !flips ? 0 : h, flips};

@@ -19,9 +19,17 @@ struct SDL_Texture;
 
 namespace td {
 
+/// The SVG document with its root element resized to `width` x `height` pixels and its drawing stretched
+/// to fill them (preserveAspectRatio="none"), so that it rasterises at exactly that size even where the
+/// rounded size has not quite the image's proportions. A root without a viewBox gets one from its width
+/// and height. Empty when the root cannot be resized that way (no root element, or no viewBox and a size
+/// in units other than pixels).
+std::string svgSizedTo(const std::string& svg, int width, int height);
+
 class ImageCache {
  public:
   using LogSink = std::function<void(std::string_view)>;
+  /// Longest side of a rasterised image; the renderer's own texture limit lowers it.
   static constexpr int kMaxSide = 4096;
   /// Per frame, rasterising goes on while this much time has not passed, and always for a couple.
   static constexpr double kRasterSecondsPerFrame = 0.008;
@@ -53,6 +61,11 @@ class ImageCache {
   /// Ends a frame: frees textures not used for `maxIdleFrames` frames.
   void endFrame(int maxIdleFrames = 180);
 
+  /// The longest texture side made from now on: at most kMaxSide and the renderer's limit. Larger
+  /// images rasterise smaller, keeping their shape, and draw scaled up.
+  int maxSide() const { return maxSide_; }
+  void setMaxSide(int side);
+
   size_t textureCount() const { return textures_.size(); }
   /// How many rasterisations and decodes have run (tests read it).
   size_t loads() const { return loads_; }
@@ -83,6 +96,8 @@ class ImageCache {
   }
 
   SDL_Renderer* renderer_;
+  int rendererMaxSide_ = kMaxSide;
+  int maxSide_ = kMaxSide;
   std::string contentDir_;
   LogSink log_;
   std::unordered_map<std::string, Source> sources_;

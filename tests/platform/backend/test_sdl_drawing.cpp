@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +26,23 @@ const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 struct Rgb {
   int r, g, b;
 };
+
+const Rgb kSky{143, 212, 255};
+
+// Where a point of a tiled sprite lands on the reference screen: (u, v) in tiles from the quad's top left
+// corner as drawn (before mirroring), the quad turned about its centre.
+td::Vec2 onScreen(const td::DrawCommand& c, float u, float v) {
+  const float s = u / (c.u1 - c.u0), t = v / (c.v1 - c.v0);
+  const float lx = (s - 0.5f) * c.size.x, ly = (t - 0.5f) * c.size.y;
+  const float rad = c.angle * td::kDeg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+  return {c.center.x + lx * cs + ly * sn, c.center.y - lx * sn + ly * cs};
+}
+
+// The colour of the quarters image at a point of one tile (x, y in 0..1 from its top left).
+Rgb quarter(float x, float y) {
+  if (y < 0.5f) return x < 0.5f ? Rgb{255, 0, 0} : Rgb{0, 255, 0};
+  return x < 0.5f ? Rgb{0, 0, 255} : Rgb{255, 255, 0};
+}
 
 class SdlDrawingTest : public ::testing::Test {
  protected:
@@ -55,6 +73,20 @@ class SdlDrawingTest : public ::testing::Test {
     std::ofstream(content_ / "sprites/white.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
            R"(<rect width="64" height="64" fill="#ffffff"/></svg>)";
+    // Quarters: red top left, green top right, blue bottom left, yellow bottom right, to see where each
+    // tile and each part of a tile lands.
+    std::ofstream(content_ / "sprites/quarters.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+           R"(<rect width="32" height="32" fill="#ff0000"/><rect x="32" width="32" height="32" fill="#00ff00"/>)"
+           R"(<rect y="32" width="32" height="32" fill="#0000ff"/>)"
+           R"(<rect x="32" y="32" width="32" height="32" fill="#ffff00"/></svg>)";
+    // Opaque red edge to edge, in shapes whose drawn sizes do not keep their proportions once rounded.
+    std::ofstream(content_ / "sprites/red_wide.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="310" height="100" viewBox="0 0 310 100">)"
+           R"(<rect width="310" height="100" fill="#ff0000"/></svg>)";
+    std::ofstream(content_ / "sprites/red_tall.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="310" viewBox="0 0 100 310">)"
+           R"(<rect width="100" height="310" fill="#ff0000"/></svg>)";
     // Left half red, right half green, to see flips, sub-rects and tiling.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Rect left{0, 0, 16, 16}, right{16, 0, 16, 16};
@@ -125,6 +157,116 @@ class SdlDrawingTest : public ::testing::Test {
     return line;
   }
 
+  // Tiled areas, as the ground is drawn: every tile in its place, the part of a tile at the far edges,
+  // also when the area reaches far past the screen, turned or mirrored.
+  void drawsEveryTile() {
+    struct Case {
+      const char* what;
+      td::Vec2 tiles;
+      float tilePx;
+      td::Vec2 center;
+      float angle;
+      bool flipX;
+    };
+    const Case cases[] = {
+        {"22.5 x 7.5 tiles", {22.5f, 7.5f}, 80, {960, 540}, 0, false},
+        {"wider than the screen", {22, 7.5f}, 100, {960, 700}, 0, false},
+        {"far more tiles than show", {300, 2}, 40, {960, 300}, 0, false},
+        {"half a turn", {22.5f, 7.5f}, 80, {960, 540}, 180, false},
+        {"a quarter turn", {22.5f, 7.5f}, 80, {960, 540}, 90, false},
+        {"mirrored", {22.5f, 7.5f}, 80, {960, 540}, 0, true},
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.what);
+      td::DrawList list;
+      list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
+      td::DrawCommand c = sprite("sprites/quarters.svg", k.center, k.tiles * k.tilePx);
+      c.u1 = k.tiles.x;
+      c.v1 = k.tiles.y;
+      c.angle = k.angle;
+      c.flipX = k.flipX;
+      list.commands.push_back(c);
+      auto shown = [](td::Vec2 p) { return p.x > 4 && p.x < 1916 && p.y > 4 && p.y < 1076; };
+      for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        draw(list);
+        int checked = 0, wrong = 0;
+        // The middle of each quarter of each tile, in image coordinates (tiles from the image's top left).
+        for (float v = 0.25f; v < k.tiles.y; v += 0.5f)
+          for (float u = 0.25f; u < k.tiles.x; u += 0.5f) {
+            const td::Vec2 p = onScreen(c, k.flipX ? k.tiles.x - u : u, v);
+            if (!shown(p)) continue;
+            ++checked;
+            const Rgb want = quarter(u - std::floor(u), v - std::floor(v)), got = ref(p.x, p.y);
+            if (!near(got, want) && wrong++ < 3)
+              ADD_FAILURE() << "tile part (" << u << ", " << v << ") at (" << p.x << ", " << p.y << "): " << got.r
+                            << " " << got.g << " " << got.b;
+          }
+        EXPECT_GT(checked, 40);
+        EXPECT_EQ(wrong, 0);
+        // Past the partial tiles the area ends.
+        for (td::Vec2 past : {td::Vec2{k.tiles.x + 0.2f, 0.25f}, td::Vec2{0.25f, k.tiles.y + 0.2f}}) {
+          const td::Vec2 p = onScreen(c, k.flipX ? k.tiles.x - past.x : past.x, past.y);
+          if (shown(p)) {
+            EXPECT_TRUE(near(ref(p.x, p.y), kSky)) << p.x << ", " << p.y;
+          }
+        }
+      }
+    }
+    EXPECT_TRUE(log_.empty()) << log_.front();
+  }
+
+  // Neighbouring tiles leave no gap where a tile's drawn size, rounded to whole pixels, no longer has the
+  // image's proportions.
+  void tilesMeetWithoutGaps() {
+    struct Case {
+      const char* image;
+      td::Vec2 tileRef;
+    };
+    // 100 x 32.6 output pixels for a 310 x 100 image, and the same standing.
+    for (const Case& k : {Case{"sprites/red_wide.svg", {200, 65.2f}}, Case{"sprites/red_tall.svg", {65.2f, 200}}}) {
+      SCOPED_TRACE(k.image);
+      td::DrawList list;
+      list.commands.push_back(clear({0, 0, 1, 1}));
+      td::DrawCommand c = sprite(k.image, {960, 540}, k.tileRef * 3);
+      c.u1 = c.v1 = 3;
+      list.commands.push_back(c);
+      draw(list);
+      // Output pixels: the centre at (480, 360), half the size in from there, a pixel clear of the outer edge.
+      const int hw = static_cast<int>(c.size.x / 4) - 2, hh = static_cast<int>(c.size.y / 4) - 2;
+      int wrong = 0;
+      for (int y = 360 - hh; y <= 360 + hh; ++y)
+        for (int x = 480 - hw; x <= 480 + hw; ++x)
+          if (!near(at(x, y), {255, 0, 0}, 12) && wrong++ < 3)
+            ADD_FAILURE() << "output pixel (" << x << ", " << y << "): " << at(x, y).r << " " << at(x, y).g << " "
+                          << at(x, y).b;
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+
+  // An image drawn larger than textures may be is rasterised smaller and scaled up, never left out.
+  void fitsTheTextureLimit() {
+    renderer_->images().setMaxSide(128);
+    td::DrawCommand simple = sprite("sprites/quarters.svg", {500, 500}, {800, 600});
+    td::DrawCommand tiled = sprite("sprites/quarters.svg", {1400, 500}, {800, 400});
+    tiled.u1 = 2;
+    td::DrawList list;
+    list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
+    list.commands.push_back(simple);
+    list.commands.push_back(tiled);
+    draw(list);
+    for (const td::DrawCommand* c : {&simple, &tiled})
+      for (float v : {0.25f, 0.75f})
+        for (float u = 0.25f; u < c->u1; u += 0.5f) {
+          const td::Vec2 p = onScreen(*c, u, v);
+          EXPECT_TRUE(near(ref(p.x, p.y), quarter(u - std::floor(u), v))) << p.x << ", " << p.y;
+        }
+    const td::ImageCache::Image img = renderer_->images().image("sprites/quarters.svg", {400, 300});
+    EXPECT_EQ(img.width, 128);
+    EXPECT_EQ(img.height, 96);
+    EXPECT_TRUE(log_.empty()) << log_.front();
+  }
+
   static inline desktoptest::XvfbDisplay* display_ = nullptr;
   bool software_ = false;
   fs::path content_;
@@ -135,7 +277,6 @@ class SdlDrawingTest : public ::testing::Test {
   int width_ = 0;
 };
 
-const Rgb kSky{143, 212, 255};
 
 
 TEST_F(SdlDrawingTest, DrawsEveryCommandKindInItsPlace) {
@@ -231,6 +372,10 @@ TEST_F(SdlDrawingTest, VectorImagesRasteriseOnceForEachSizeTheyShowAndMissingOne
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_EQ(log_[0].rfind("Image sprites/missing.svg: ", 0), 0u) << log_[0];
 }
+
+TEST_F(SdlDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) { drawsEveryTile(); }
+TEST_F(SdlDrawingTest, TilesMeetWithoutGapsWhereTheirSizeRounds) { tilesMeetWithoutGaps(); }
+TEST_F(SdlDrawingTest, ImagesLargerThanTheTextureLimitDrawScaledUp) { fitsTheTextureLimit(); }
 
 TEST_F(SdlDrawingTest, ManyNewSizesInOneFrameAreSpreadOverFramesAndStillDrawn) {
   td::DrawList list;
@@ -340,5 +485,9 @@ TEST_F(SoftwareDrawingTest, TheSoftwareRendererDrawsTheSame) {
     EXPECT_GT(ref(1280, 750).b, 200);
   }
 }
+
+TEST_F(SoftwareDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) { drawsEveryTile(); }
+TEST_F(SoftwareDrawingTest, TilesMeetWithoutGapsWhereTheirSizeRounds) { tilesMeetWithoutGaps(); }
+TEST_F(SoftwareDrawingTest, ImagesLargerThanTheTextureLimitDrawScaledUp) { fitsTheTextureLimit(); }
 
 }  // namespace

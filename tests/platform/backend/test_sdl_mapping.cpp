@@ -1,8 +1,12 @@
 // The window's geometry without a display: the letterbox, window positions back to the game's screen,
-// SDL events into td::Input, and the outline of radial fills.
+// SDL events into td::Input, the outline of radial fills, tiles along a quad and SVG roots resized for
+// exact rasterising.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/backend/sdl/draw_list_renderer.h"
+#include "platform/backend/sdl/image_cache.h"
 #include "platform/backend/sdl/letterbox.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/core/world.h"
@@ -178,6 +182,87 @@ TEST(RadialOutline, SweepsFromTwelveOClockThroughTheCornersItPasses) {
   ASSERT_EQ(o.size(), 7u);
   EXPECT_NEAR(o.back().x, 0.5f, 1e-5);
   EXPECT_NEAR(o.back().y, 0, 1e-5);
+}
+
+// SDL draws nothing of a shape whose texture coordinates leave 0..1 by the least rounding error, so
+// awkward tile counts, mirroring and negative starts all must stay inside.
+TEST(TileSpans, CoverTheQuadTileByTileWithCoordinatesInsideOneTile) {
+  struct Case {
+    float a, b, from = 0, to = 1;
+    size_t spans;
+  } cases[] = {
+      {0, 1, 0, 1, 1},           {0.25f, 0.5f, 0, 1, 1},  // the whole image; a part of a sheet
+      {0, 19, 0, 1, 19},         {0, 21, 0, 1, 21},       {0, 22, 0, 1, 22},
+      {0, 22.5f, 0, 1, 23},      {22.5f, 0, 0, 1, 23},    // half a tile at the end; mirrored
+      {0, 7.5f, 0, 1, 8},        {-0.3f, 2.7f, 0, 1, 4},  {0, 16.6666f, 0, 1, 17},
+      {0, 300, 0.4f, 0.45f, 15},  // only the tiles that show: image coordinates 120 to 135
+      {300, 0, 0.4f, 0.45f, 15},
+  };
+  std::vector<td::TileSpan> out;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " to " << c.b << " showing " << c.from << " to " << c.to);
+    td::tileSpans(c.a, c.b, c.from, c.to, out);
+    ASSERT_EQ(out.size(), c.spans);
+    const bool culled = c.from > 0 || c.to < 1;
+    if (!culled) {
+      EXPECT_EQ(out.front().s0, 0.0f);
+      EXPECT_EQ(out.back().s1, 1.0f);
+    } else {
+      EXPECT_LE(out.front().s0, c.from);
+      EXPECT_GE(out.back().s1, c.to);
+    }
+    for (size_t k = 0; k < out.size(); ++k) {
+      const td::TileSpan& t = out[k];
+      EXPECT_LT(t.s0, t.s1) << k;
+      for (float i : {t.i0, t.i1}) {
+        EXPECT_GE(i, 0.0f) << k;
+        EXPECT_LE(i, 1.0f) << k;
+      }
+      if (k > 0) {
+        EXPECT_EQ(t.s0, out[k - 1].s1) << k;  // no gap, no overlap
+      }
+      // Each end shows the image coordinate that the quad has there, moved into one tile.
+      for (auto [s, i] : {std::pair{t.s0, t.i0}, std::pair{t.s1, t.i1}}) {
+        const float x = c.a + (c.b - c.a) * s;
+        const float inTile = x - std::floor(x);
+        EXPECT_TRUE(std::abs(inTile - i) < 1e-3f || std::abs(std::abs(inTile - i) - 1) < 1e-3f)
+            << k << ": " << x << " shows " << i;
+      }
+    }
+  }
+  td::tileSpans(0, 1000, 0, 1, out, 256);  // far too many to show: capped
+  EXPECT_EQ(out.size(), 256u);
+  td::tileSpans(0, 3, 0.9f, 0.1f, out);  // nothing shows
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(SvgSizedTo, ResizesTheRootToStretchItsDrawingOverExactlyThatSize) {
+  struct Case {
+    const char* what;
+    std::string svg, want;
+  } cases[] = {
+      {"width, height and viewBox",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96"><rect/></svg>)",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 96 96" width="120" height="80" preserveAspectRatio="none"><rect/></svg>)"},
+      {"prolog, comment, doctype; its own aspect setting replaced; single quotes",
+       "<?xml version='1.0'?>\n<!-- <svg width='1'> -->\n<!DOCTYPE svg>\n<svg\n  viewBox='0 0 10 5' "
+       "preserveAspectRatio='xMidYMid meet' width='10'>\n<g/></svg>",
+       "<?xml version='1.0'?>\n<!-- <svg width='1'> -->\n<!DOCTYPE svg>\n<svg viewBox='0 0 10 5' width=\"120\" "
+       "height=\"80\" preserveAspectRatio=\"none\">\n<g/></svg>"},
+      {"no viewBox: one from the size in pixels", R"(<svg width="64px" height="32"/>)",
+       R"(<svg viewBox="0 0 64 32" width="120" height="80" preserveAspectRatio="none"/>)"},
+      {"no viewBox and a size in centimetres", R"(<svg width="6cm" height="3cm"><g/></svg>)", ""},
+      {"no viewBox and no size", R"(<svg><g/></svg>)", ""},
+      {"not an SVG root", R"(<svgx width="1" height="1"/>)", ""},
+      {"an attribute without quotes", R"(<svg width=96 height="96" viewBox="0 0 96 96"/>)", ""},
+      {"cut short", R"(<svg width="96" height="9)", ""},
+      {"a doctype with its own declarations", R"(<!DOCTYPE svg [<!ENTITY a "b">]><svg viewBox="0 0 1 1"/>)", ""},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(td::svgSizedTo(c.svg, 120, 80), c.want);
+  }
 }
 
 }  // namespace
