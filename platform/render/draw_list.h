@@ -35,6 +35,10 @@ struct DrawCommand {
   // Sprite: the part of the image to draw, in units of its width and height, v from the top. 0..1 is the
   // whole image once; coordinates beyond that repeat it (tiled sprites: u1 = 3 shows it three times).
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  // Sprite: the size in pixels that the whole image (u, v 0..1) is drawn at when the quad stretches its
+  // part, as the pieces of a sliced image do; backends rasterise at this size then. Zero: the quad's
+  // size over its part of the image.
+  Vec2 imagePixels;
   // Sprite, Rect: the fraction of a full turn that is drawn, swept from the top centre of the quad
   // (12 o'clock) clockwise, or counter-clockwise when `radialClockwise` is false. 1 draws the whole quad,
   // 0 nothing. Radial countdowns use it.

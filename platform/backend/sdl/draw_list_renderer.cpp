@@ -172,7 +172,9 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
   const float uSpan = std::abs(c.u1 - c.u0), vSpan = std::abs(c.v1 - c.v0);
   if (!(uSpan > 0) || !(vSpan > 0)) return;
   // One whole image in output pixels (one tile when tiled), so vector images rasterise at that size.
-  const Vec2 full{std::abs(c.size.x) * box_.scale / uSpan, std::abs(c.size.y) * box_.scale / vSpan};
+  const Vec2 full = c.imagePixels.x > 0 && c.imagePixels.y > 0
+                        ? c.imagePixels * box_.scale
+                        : Vec2{std::abs(c.size.x) * box_.scale / uSpan, std::abs(c.size.y) * box_.scale / vSpan};
   const bool whole = c.u0 == 0 && c.v0 == 0 && c.u1 == 1 && c.v1 == 1;
   const bool upright = std::fmod(std::abs(c.angle), 360.0f) == 0;
   // Image coordinates along the quad; a flip mirrors the mapping.

@@ -267,6 +267,32 @@ class SdlDrawingTest : public ::testing::Test {
     EXPECT_TRUE(log_.empty()) << log_.front();
   }
 
+  // The pieces of a sliced image: parts of one image, stretched differently, drawn from one raster of
+  // the size the whole image shows at.
+  void slicedPiecesShareOneRaster() {
+    td::DrawList list;
+    list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
+    const float x[4] = {600, 640, 1240, 1280};
+    const float u[4] = {0, 0.25f, 0.75f, 1};
+    for (int i = 0; i < 3; ++i) {
+      td::DrawCommand c = sprite("sprites/quarters.svg", {(x[i] + x[i + 1]) / 2, 500}, {x[i + 1] - x[i], 160});
+      c.u0 = u[i];
+      c.u1 = u[i + 1];
+      c.imagePixels = {160, 160};
+      list.commands.push_back(c);
+    }
+    renderer_->images().image("sprites/quarters.svg", {64, 64});  // read (at its own size) beforehand
+    const size_t before = renderer_->images().loads();
+    draw(list);
+    EXPECT_EQ(renderer_->images().loads(), before + 1);
+    const std::pair<td::Vec2, Rgb> expect[] = {
+        {{620, 460}, {255, 0, 0}},  {{620, 540}, {0, 0, 255}},    // left piece: the left quarter
+        {{900, 460}, {255, 0, 0}},  {{980, 460}, {0, 255, 0}},    // middle: the middle half, stretched
+        {{980, 540}, {255, 255, 0}}, {{1260, 460}, {0, 255, 0}},  // right piece
+        {{590, 500}, kSky},         {{1290, 500}, kSky}};
+    for (auto [at, want] : expect) EXPECT_TRUE(near(ref(at.x, at.y), want)) << at.x << ", " << at.y;
+  }
+
   static inline desktoptest::XvfbDisplay* display_ = nullptr;
   bool software_ = false;
   fs::path content_;
@@ -376,6 +402,7 @@ TEST_F(SdlDrawingTest, VectorImagesRasteriseOnceForEachSizeTheyShowAndMissingOne
 TEST_F(SdlDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) { drawsEveryTile(); }
 TEST_F(SdlDrawingTest, TilesMeetWithoutGapsWhereTheirSizeRounds) { tilesMeetWithoutGaps(); }
 TEST_F(SdlDrawingTest, ImagesLargerThanTheTextureLimitDrawScaledUp) { fitsTheTextureLimit(); }
+TEST_F(SdlDrawingTest, SlicedPiecesShareOneRaster) { slicedPiecesShareOneRaster(); }
 
 TEST_F(SdlDrawingTest, ManyNewSizesInOneFrameAreSpreadOverFramesAndStillDrawn) {
   td::DrawList list;
@@ -489,5 +516,6 @@ TEST_F(SoftwareDrawingTest, TheSoftwareRendererDrawsTheSame) {
 TEST_F(SoftwareDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) { drawsEveryTile(); }
 TEST_F(SoftwareDrawingTest, TilesMeetWithoutGapsWhereTheirSizeRounds) { tilesMeetWithoutGaps(); }
 TEST_F(SoftwareDrawingTest, ImagesLargerThanTheTextureLimitDrawScaledUp) { fitsTheTextureLimit(); }
+TEST_F(SoftwareDrawingTest, SlicedPiecesShareOneRaster) { slicedPiecesShareOneRaster(); }
 
 }  // namespace
