@@ -27,9 +27,11 @@ void Image::reflect(Reflect<Image>& r) {
 TD_DEFINE_COMPONENT(Image)
 
 void FieldTraits<ImageBorder>::read(const nlohmann::json& j, ImageBorder& out, LoadContext& ctx) {
-  const std::string expects = "expects a border of sprite pixels, [left, top, right, bottom] or one number, none negative, got ";
+  const std::string expects =
+      "expects a border of sprite pixels, [left, top, right, bottom] or one number, none negative, got ";
   auto side = [&](const nlohmann::json& v) {
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0) ctx.fail(expects + describeJson(j));
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
+      ctx.fail(expects + describeJson(j));
     return v.get<float>();
   };
   if (j.is_number()) {

@@ -346,8 +346,9 @@ void UiService::paintImage(const UiNode& n, Image& img, const Button* b, float s
   d.radialClockwise = img.fillClockwise;
 }
 
-void UiService::paintSliced(const UiNode& n, const Image& img, const Sprite& sp, Vec2 shown, Color col, float u0,
-                            float v0, float u1, float v1, float s, float screenH, DrawListBuilder& out) {
+void UiService::paintSliced(const UiNode& n, const Image& img, const Sprite& sp, Vec2 shown, Color col,
+                            float u0, float v0, float u1, float v1, float s, float screenH,
+                            DrawListBuilder& out) {
   // Borders in sprite pixels; together they leave at least the sprite's middle pixel to stretch.
   auto fitPixels = [](float a, float b, float room) {
     const float limit = std::max(0.0f, room - 1);

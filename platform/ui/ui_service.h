@@ -84,8 +84,8 @@ class UiService final : public System {
   void paint(DrawListBuilder& out);
   void paintImage(const UiNode& n, Image& img, const Button* b, float s, float screenH, DrawListBuilder& out);
   /// The nine pieces of a sliced image; `shown` is the sprite's part in pixels, u0..v1 its texture part.
-  void paintSliced(const UiNode& n, const Image& img, const Sprite& sp, Vec2 shown, Color col, float u0, float v0,
-                   float u1, float v1, float s, float screenH, DrawListBuilder& out);
+  void paintSliced(const UiNode& n, const Image& img, const Sprite& sp, Vec2 shown, Color col, float u0,
+                   float v0, float u1, float v1, float s, float screenH, DrawListBuilder& out);
   void paintText(const UiNode& n, Text& t, float s, float screenH, DrawListBuilder& out);
 
   World& world_;

@@ -19,13 +19,15 @@ SDL_FPoint at(const SDL_FPoint (&q)[4], float s, float t) {
   return {topX + (botX - topX) * t, topY + (botY - topY) * t};
 }
 
-float unit(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float unit(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 }  // namespace
 
 SDL_Color toSdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
-DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, std::string contentDir, const std::string& fontFile,
-                                   LogSink log)
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, std::string contentDir,
+                                   const std::string& fontFile, LogSink log)
     : renderer_(renderer),
       log_(log),
       fonts_(std::make_shared<FontSet>(fontFile)),
@@ -66,7 +68,8 @@ void DrawListRenderer::quadCorners(Vec2 center, Vec2 size, float angleDeg, SDL_F
     out[i] = {c.x + local[i].x * cs + local[i].y * sn, c.y - local[i].x * sn + local[i].y * cs};
 }
 
-void DrawListRenderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx, int indexCount) {
+void DrawListRenderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx,
+                                int indexCount) {
   if (SDL_RenderGeometry(renderer_, tex, v, count, idx, indexCount) == 0 || geometryFailed_) return;
   geometryFailed_ = true;
   if (log_) log_(std::string("Drawing: a shape was left out (") + SDL_GetError() + ")");
@@ -132,7 +135,8 @@ void DrawListRenderer::radialFan(const SDL_FPoint (&q)[4], float fraction, bool 
     vertices_.push_back({at(q, p.x, p.y), color, {unit(ua + (ub - ua) * p.x), unit(va + (vb - va) * p.y)}});
   for (int i = 1; i + 1 < static_cast<int>(outline_.size()); ++i)
     for (int k : {0, i, i + 1}) indices_.push_back(k);
-  geometry(tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
+  geometry(tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+           static_cast<int>(indices_.size()));
 }
 
 void DrawListRenderer::rect(const DrawCommand& c) {
@@ -161,7 +165,8 @@ void tileSpans(float a, float b, float shownFrom, float shownTo, std::vector<Til
     // Both ends from the same numbers in both neighbours, so spans meet exactly; a and b give 0 and 1.
     const double x0 = down ? to : from, x1 = down ? from : to;
     out.push_back({static_cast<float>((x0 - a) / d), static_cast<float>((x1 - a) / d),
-                   static_cast<float>(std::clamp(x0 - k, 0.0, 1.0)), static_cast<float>(std::clamp(x1 - k, 0.0, 1.0))});
+                   static_cast<float>(std::clamp(x0 - k, 0.0, 1.0)),
+                   static_cast<float>(std::clamp(x1 - k, 0.0, 1.0))});
     if (static_cast<int>(out.size()) >= maxSpans) break;
   }
 }
@@ -172,9 +177,10 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
   const float uSpan = std::abs(c.u1 - c.u0), vSpan = std::abs(c.v1 - c.v0);
   if (!(uSpan > 0) || !(vSpan > 0)) return;
   // One whole image in output pixels (one tile when tiled), so vector images rasterise at that size.
-  const Vec2 full = c.imagePixels.x > 0 && c.imagePixels.y > 0
-                        ? c.imagePixels * box_.scale
-                        : Vec2{std::abs(c.size.x) * box_.scale / uSpan, std::abs(c.size.y) * box_.scale / vSpan};
+  const Vec2 full =
+      c.imagePixels.x > 0 && c.imagePixels.y > 0
+          ? c.imagePixels * box_.scale
+          : Vec2{std::abs(c.size.x) * box_.scale / uSpan, std::abs(c.size.y) * box_.scale / vSpan};
   const bool whole = c.u0 == 0 && c.v0 == 0 && c.u1 == 1 && c.v1 == 1;
   const bool upright = std::fmod(std::abs(c.angle), 360.0f) == 0;
   // Image coordinates along the quad; a flip mirrors the mapping.

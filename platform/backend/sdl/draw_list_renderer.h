@@ -27,9 +27,10 @@ struct TileSpan {
 
 /// Image coordinates `a` at the quad's start and `b` at its end (a > b: mirrored; beyond 0..1 the image
 /// repeats) cut into one span per tile crossed. Tiles lying wholly outside the quad parameters
-/// [shownFrom, shownTo] are left out (all when from > to), and at most `maxSpans` are made. Neighbouring spans share their
-/// end parameter exactly, and tile coordinates never leave 0..1.
-void tileSpans(float a, float b, float shownFrom, float shownTo, std::vector<TileSpan>& out, int maxSpans = 256);
+/// [shownFrom, shownTo] are left out (all when from > to), and at most `maxSpans` are made. Neighbouring
+/// spans share their end parameter exactly, and tile coordinates never leave 0..1.
+void tileSpans(float a, float b, float shownFrom, float shownTo, std::vector<TileSpan>& out,
+               int maxSpans = 256);
 
 class DrawListRenderer {
  public:

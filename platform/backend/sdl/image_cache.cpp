@@ -52,7 +52,9 @@ void mirror(SDL_Surface* s, bool x, bool y) {
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // A plain number of pixels ("96", "96.5", "96px"): the same number in user units.
 bool pixelLength(const std::string& v, std::string& out) {
@@ -93,7 +95,8 @@ std::string svgSizedTo(const std::string& svg, int width, int height) {
       break;
     }
   }
-  if (svg.compare(i, 4, "<svg") != 0 || i + 4 >= svg.size() || !(isSpace(svg[i + 4]) || svg[i + 4] == '>' || svg[i + 4] == '/'))
+  if (svg.compare(i, 4, "<svg") != 0 || i + 4 >= svg.size() ||
+      !(isSpace(svg[i + 4]) || svg[i + 4] == '>' || svg[i + 4] == '/'))
     return {};
   // Its attributes, kept as written except the ones that size it.
   std::string kept, w, h;
@@ -146,7 +149,9 @@ ImageCache::ImageCache(SDL_Renderer* renderer, std::string contentDir, LogSink l
   maxSide_ = rendererMaxSide_;
 }
 
-void ImageCache::setMaxSide(int side) { maxSide_ = std::clamp(side, 1, rendererMaxSide_); }
+void ImageCache::setMaxSide(int side) {
+  maxSide_ = std::clamp(side, 1, rendererMaxSide_);
+}
 
 ImageCache::~ImageCache() {
   for (auto& [key, e] : textures_) SDL_DestroyTexture(e.image.texture);
@@ -259,7 +264,8 @@ ImageCache::Image ImageCache::image(const std::string& path, Vec2 pixels, bool f
   int w = src.width, h = src.height;
   if (src.vector) {
     // Exact size, the longer side at most maxSide_.
-    const double fit = std::min(1.0, static_cast<double>(maxSide_) / std::max({1.0f, std::abs(pixels.x), std::abs(pixels.y)}));
+    const double fit = std::min(
+        1.0, static_cast<double>(maxSide_) / std::max({1.0f, std::abs(pixels.x), std::abs(pixels.y)}));
     w = std::clamp(static_cast<int>(std::lround(std::abs(pixels.x) * fit)), 1, maxSide_);
     h = std::clamp(static_cast<int>(std::lround(std::abs(pixels.y) * fit)), 1, maxSide_);
   }

@@ -199,8 +199,8 @@ class SdlDrawingTest : public ::testing::Test {
             ++checked;
             const Rgb want = quarter(u - std::floor(u), v - std::floor(v)), got = ref(p.x, p.y);
             if (!near(got, want) && wrong++ < 3)
-              ADD_FAILURE() << "tile part (" << u << ", " << v << ") at (" << p.x << ", " << p.y << "): " << got.r
-                            << " " << got.g << " " << got.b;
+              ADD_FAILURE() << "tile part (" << u << ", " << v << ") at (" << p.x << ", " << p.y
+                            << "): " << got.r << " " << got.g << " " << got.b;
           }
         EXPECT_GT(checked, 40);
         EXPECT_EQ(wrong, 0);
@@ -224,7 +224,8 @@ class SdlDrawingTest : public ::testing::Test {
       td::Vec2 tileRef;
     };
     // 100 x 32.6 output pixels for a 310 x 100 image, and the same standing.
-    for (const Case& k : {Case{"sprites/red_wide.svg", {200, 65.2f}}, Case{"sprites/red_tall.svg", {65.2f, 200}}}) {
+    for (const Case& k :
+         {Case{"sprites/red_wide.svg", {200, 65.2f}}, Case{"sprites/red_tall.svg", {65.2f, 200}}}) {
       SCOPED_TRACE(k.image);
       td::DrawList list;
       list.commands.push_back(clear({0, 0, 1, 1}));
@@ -232,14 +233,15 @@ class SdlDrawingTest : public ::testing::Test {
       c.u1 = c.v1 = 3;
       list.commands.push_back(c);
       draw(list);
-      // Output pixels: the centre at (480, 360), half the size in from there, a pixel clear of the outer edge.
+      // Output pixels: the centre at (480, 360), half the size in from there, a pixel clear of the outer
+      // edge.
       const int hw = static_cast<int>(c.size.x / 4) - 2, hh = static_cast<int>(c.size.y / 4) - 2;
       int wrong = 0;
       for (int y = 360 - hh; y <= 360 + hh; ++y)
         for (int x = 480 - hw; x <= 480 + hw; ++x)
           if (!near(at(x, y), {255, 0, 0}, 12) && wrong++ < 3)
-            ADD_FAILURE() << "output pixel (" << x << ", " << y << "): " << at(x, y).r << " " << at(x, y).g << " "
-                          << at(x, y).b;
+            ADD_FAILURE() << "output pixel (" << x << ", " << y << "): " << at(x, y).r << " " << at(x, y).g
+                          << " " << at(x, y).b;
       EXPECT_EQ(wrong, 0);
     }
   }
@@ -275,7 +277,8 @@ class SdlDrawingTest : public ::testing::Test {
     const float x[4] = {600, 640, 1240, 1280};
     const float u[4] = {0, 0.25f, 0.75f, 1};
     for (int i = 0; i < 3; ++i) {
-      td::DrawCommand c = sprite("sprites/quarters.svg", {(x[i] + x[i + 1]) / 2, 500}, {x[i + 1] - x[i], 160});
+      td::DrawCommand c =
+          sprite("sprites/quarters.svg", {(x[i] + x[i + 1]) / 2, 500}, {x[i + 1] - x[i], 160});
       c.u0 = u[i];
       c.u1 = u[i + 1];
       c.imagePixels = {160, 160};
@@ -286,10 +289,10 @@ class SdlDrawingTest : public ::testing::Test {
     draw(list);
     EXPECT_EQ(renderer_->images().loads(), before + 1);
     const std::pair<td::Vec2, Rgb> expect[] = {
-        {{620, 460}, {255, 0, 0}},  {{620, 540}, {0, 0, 255}},    // left piece: the left quarter
-        {{900, 460}, {255, 0, 0}},  {{980, 460}, {0, 255, 0}},    // middle: the middle half, stretched
+        {{620, 460}, {255, 0, 0}},   {{620, 540}, {0, 0, 255}},   // left piece: the left quarter
+        {{900, 460}, {255, 0, 0}},   {{980, 460}, {0, 255, 0}},   // middle: the middle half, stretched
         {{980, 540}, {255, 255, 0}}, {{1260, 460}, {0, 255, 0}},  // right piece
-        {{590, 500}, kSky},         {{1290, 500}, kSky}};
+        {{590, 500}, kSky},          {{1290, 500}, kSky}};
     for (auto [at, want] : expect) EXPECT_TRUE(near(ref(at.x, at.y), want)) << at.x << ", " << at.y;
   }
 
@@ -302,8 +305,6 @@ class SdlDrawingTest : public ::testing::Test {
   std::vector<unsigned char> pixels_;
   int width_ = 0;
 };
-
-
 
 TEST_F(SdlDrawingTest, DrawsEveryCommandKindInItsPlace) {
   td::DrawList list;
@@ -399,10 +400,18 @@ TEST_F(SdlDrawingTest, VectorImagesRasteriseOnceForEachSizeTheyShowAndMissingOne
   EXPECT_EQ(log_[0].rfind("Image sprites/missing.svg: ", 0), 0u) << log_[0];
 }
 
-TEST_F(SdlDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) { drawsEveryTile(); }
-TEST_F(SdlDrawingTest, TilesMeetWithoutGapsWhereTheirSizeRounds) { tilesMeetWithoutGaps(); }
-TEST_F(SdlDrawingTest, ImagesLargerThanTheTextureLimitDrawScaledUp) { fitsTheTextureLimit(); }
-TEST_F(SdlDrawingTest, SlicedPiecesShareOneRaster) { slicedPiecesShareOneRaster(); }
+TEST_F(SdlDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) {
+  drawsEveryTile();
+}
+TEST_F(SdlDrawingTest, TilesMeetWithoutGapsWhereTheirSizeRounds) {
+  tilesMeetWithoutGaps();
+}
+TEST_F(SdlDrawingTest, ImagesLargerThanTheTextureLimitDrawScaledUp) {
+  fitsTheTextureLimit();
+}
+TEST_F(SdlDrawingTest, SlicedPiecesShareOneRaster) {
+  slicedPiecesShareOneRaster();
+}
 
 TEST_F(SdlDrawingTest, ManyNewSizesInOneFrameAreSpreadOverFramesAndStillDrawn) {
   td::DrawList list;
@@ -513,9 +522,17 @@ TEST_F(SoftwareDrawingTest, TheSoftwareRendererDrawsTheSame) {
   }
 }
 
-TEST_F(SoftwareDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) { drawsEveryTile(); }
-TEST_F(SoftwareDrawingTest, TilesMeetWithoutGapsWhereTheirSizeRounds) { tilesMeetWithoutGaps(); }
-TEST_F(SoftwareDrawingTest, ImagesLargerThanTheTextureLimitDrawScaledUp) { fitsTheTextureLimit(); }
-TEST_F(SoftwareDrawingTest, SlicedPiecesShareOneRaster) { slicedPiecesShareOneRaster(); }
+TEST_F(SoftwareDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) {
+  drawsEveryTile();
+}
+TEST_F(SoftwareDrawingTest, TilesMeetWithoutGapsWhereTheirSizeRounds) {
+  tilesMeetWithoutGaps();
+}
+TEST_F(SoftwareDrawingTest, ImagesLargerThanTheTextureLimitDrawScaledUp) {
+  fitsTheTextureLimit();
+}
+TEST_F(SoftwareDrawingTest, SlicedPiecesShareOneRaster) {
+  slicedPiecesShareOneRaster();
+}
 
 }  // namespace

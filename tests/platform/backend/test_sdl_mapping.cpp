@@ -192,9 +192,9 @@ TEST(TileSpans, CoverTheQuadTileByTileWithCoordinatesInsideOneTile) {
     size_t spans;
   } cases[] = {
       {0, 1, 0, 1, 1},           {0.25f, 0.5f, 0, 1, 1},  // the whole image; a part of a sheet
-      {0, 19, 0, 1, 19},         {0, 21, 0, 1, 21},       {0, 22, 0, 1, 22},
-      {0, 22.5f, 0, 1, 23},      {22.5f, 0, 0, 1, 23},    // half a tile at the end; mirrored
-      {0, 7.5f, 0, 1, 8},        {-0.3f, 2.7f, 0, 1, 4},  {0, 16.6666f, 0, 1, 17},
+      {0, 19, 0, 1, 19},         {0, 21, 0, 1, 21},      {0, 22, 0, 1, 22},
+      {0, 22.5f, 0, 1, 23},      {22.5f, 0, 0, 1, 23},  // half a tile at the end; mirrored
+      {0, 7.5f, 0, 1, 8},        {-0.3f, 2.7f, 0, 1, 4}, {0, 16.6666f, 0, 1, 17},
       {0, 300, 0.4f, 0.45f, 15},  // only the tiles that show: image coordinates 120 to 135
       {300, 0, 0.4f, 0.45f, 15},
   };
@@ -247,8 +247,8 @@ TEST(SvgSizedTo, ResizesTheRootToStretchItsDrawingOverExactlyThatSize) {
       {"prolog, comment, doctype; its own aspect setting replaced; single quotes",
        "<?xml version='1.0'?>\n<!-- <svg width='1'> -->\n<!DOCTYPE svg>\n<svg\n  viewBox='0 0 10 5' "
        "preserveAspectRatio='xMidYMid meet' width='10'>\n<g/></svg>",
-       "<?xml version='1.0'?>\n<!-- <svg width='1'> -->\n<!DOCTYPE svg>\n<svg viewBox='0 0 10 5' width=\"120\" "
-       "height=\"80\" preserveAspectRatio=\"none\">\n<g/></svg>"},
+       "<?xml version='1.0'?>\n<!-- <svg width='1'> -->\n<!DOCTYPE svg>\n<svg viewBox='0 0 10 5' "
+       "width=\"120\" height=\"80\" preserveAspectRatio=\"none\">\n<g/></svg>"},
       {"no viewBox: one from the size in pixels", R"(<svg width="64px" height="32"/>)",
        R"(<svg viewBox="0 0 64 32" width="120" height="80" preserveAspectRatio="none"/>)"},
       {"no viewBox and a size in centimetres", R"(<svg width="6cm" height="3cm"><g/></svg>)", ""},
@@ -256,7 +256,8 @@ TEST(SvgSizedTo, ResizesTheRootToStretchItsDrawingOverExactlyThatSize) {
       {"not an SVG root", R"(<svgx width="1" height="1"/>)", ""},
       {"an attribute without quotes", R"(<svg width=96 height="96" viewBox="0 0 96 96"/>)", ""},
       {"cut short", R"(<svg width="96" height="9)", ""},
-      {"a doctype with its own declarations", R"(<!DOCTYPE svg [<!ENTITY a "b">]><svg viewBox="0 0 1 1"/>)", ""},
+      {"a doctype with its own declarations", R"(<!DOCTYPE svg [<!ENTITY a "b">]><svg viewBox="0 0 1 1"/>)",
+       ""},
       {"empty", "", ""},
   };
   for (const Case& c : cases) {

@@ -15,7 +15,8 @@ namespace {
 // A sliced panel.svg (96 x 96 pixels) on a 1280 x 720 screen: 2/3 of a pixel per canvas unit.
 std::vector<td::DrawCommand> pieces(td::World& w, const std::string& panel) {
   w.service<td::Input>().setScreenSize({1280, 720});
-  rendertest::load(w, R"({"objects":[{"name":"Ui","components":[{"type":"Canvas"}],"children":[)" + panel + "]}]}");
+  rendertest::load(
+      w, R"({"objects":[{"name":"Ui","components":[{"type":"Canvas"}],"children":[)" + panel + "]}]}");
   w.frame(0.02);
   const auto& all = rendertest::drawn(w).commands;
   return {all.begin() + 1, all.end()};  // past the clear
@@ -25,7 +26,8 @@ struct Edges {
   float left, top, right, bottom;
 };
 Edges edges(const td::DrawCommand& c) {
-  return {c.center.x - c.size.x / 2, c.center.y - c.size.y / 2, c.center.x + c.size.x / 2, c.center.y + c.size.y / 2};
+  return {c.center.x - c.size.x / 2, c.center.y - c.size.y / 2, c.center.x + c.size.x / 2,
+          c.center.y + c.size.y / 2};
 }
 
 TEST(SlicedImage, CornersKeepTheirSizeEdgesStretchAlongThemselvesAndTheMiddleBothWays) {
@@ -74,19 +76,19 @@ TEST(SlicedImage, BordersFitTheRectangleAndTheSprite) {
     // The top left piece: its size in canvas units and its texture part.
     float cornerW, cornerH, cornerU1, cornerV1;
   } cases[] = {
-      {"smaller than two borders: both shrink alike, no middle", R"("sprite":"sprites/panel.svg","border":24)", 40,
-       30, 4, 20, 15, 0.25f, 0.25f},
-      {"left and right only: three pieces the full height", R"("sprite":"sprites/panel.svg","border":[24,0,24,0])",
-       200, 100, 3, 24, 100, 0.25f, 1},
-      {"no border: the whole sprite stretched", R"("sprite":"sprites/panel.svg","border":0)", 200, 100, 1, 200, 100,
-       1, 1},
+      {"smaller than two borders: both shrink alike, no middle",
+       R"("sprite":"sprites/panel.svg","border":24)", 40, 30, 4, 20, 15, 0.25f, 0.25f},
+      {"left and right only: three pieces the full height",
+       R"("sprite":"sprites/panel.svg","border":[24,0,24,0])", 200, 100, 3, 24, 100, 0.25f, 1},
+      {"no border: the whole sprite stretched", R"("sprite":"sprites/panel.svg","border":0)", 200, 100, 1,
+       200, 100, 1, 1},
       {"each side its own", R"("sprite":"sprites/panel.svg","border":[10,20,30,40])", 200, 100, 9, 10, 20,
        10.0f / 96, 20.0f / 96},
       {"borders over the whole sprite leave it its middle pixel",
        R"("sprite":"sprites/panel.svg","border":[60,24,60,24])", 300, 100, 9, 47.5f, 24, 47.5f / 96, 0.25f},
       {"a sprite cut from the image at 200 pixels per unit: border pixels of the cut part, half a unit each",
-       R"("sprite":{"image":"sprites/panel.svg","rect":[0,0,48,96],"ppu":200},"border":[12,12,12,12])", 200, 100,
-       9, 6, 6, 0.125f, 0.125f},
+       R"("sprite":{"image":"sprites/panel.svg","rect":[0,0,48,96],"ppu":200},"border":[12,12,12,12])", 200,
+       100, 9, 6, 6, 0.125f, 0.125f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
