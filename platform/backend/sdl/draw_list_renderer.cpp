@@ -115,9 +115,9 @@ void DrawListRenderer::line(Vec2 a, Vec2 b, float width, SDL_Color ca, SDL_Color
 }
 
 void DrawListRenderer::text(const std::string& s, Vec2 topLeft, float pixels, SDL_Color color) {
-  const TextCache::Run r = texts_.run(s, pixels);
-  if (!r.texture || color.a == 0) return;
-  SDL_SetTextureColorMod(r.texture, color.r, color.g, color.b);
+  if (color.a == 0) return;
+  const TextCache::Run r = texts_.run(s, pixels, color);
+  if (!r.texture) return;
   SDL_SetTextureAlphaMod(r.texture, color.a);
   const SDL_FRect dst{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(r.width),
                       static_cast<float>(r.height)};
@@ -195,9 +195,17 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
     // The software renderer copies a texture of the drawn size pixel for pixel far faster than it scales
     // or fills triangles: snap to whole pixels and let the texture carry the mirroring (and the turn,
     // for sprites that hold still at an angle).
-    const ImageCache::Image img = upright ? images_.image(c.image, full, c.flipX, c.flipY)
-                                          : images_.turned(c.image, full, c.flipX, c.flipY,
-                                                           static_cast<int>(std::lround(c.angle)));
+    // An upright whole image rasterises at the pixels it covers once its edges round, so the copy
+    // needs no scaling (which blurs and, in software, costs more than the copy itself).
+    Vec2 want = full;
+    if (upright && whole) {
+      const float w = static_cast<float>(std::lround(q[0].x + (q[1].x - q[0].x)) - std::lround(q[0].x));
+      const float h = static_cast<float>(std::lround(q[0].y + (q[3].y - q[0].y)) - std::lround(q[0].y));
+      if (w > 0 && h > 0 && std::abs(w - full.x) <= 1 && std::abs(h - full.y) <= 1) want = {w, h};
+    }
+    const ImageCache::Image img =
+        upright ? images_.image(c.image, want, c.flipX, c.flipY)
+                : images_.turned(c.image, full, c.flipX, c.flipY, static_cast<int>(std::lround(c.angle)));
     if (!img && upright) return;
     if (img && img.flipX == c.flipX && img.flipY == c.flipY) {
       SDL_SetTextureColorMod(img.texture, tint.r, tint.g, tint.b);
@@ -319,10 +327,15 @@ void DrawListRenderer::draw(const DrawList& list) {
   box_ = Letterbox::fit({static_cast<float>(ow), static_cast<float>(oh)}, list.screen);
 
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   const SDL_Rect view = viewRect();
+  // A list that starts by clearing a view that fills the window paints every pixel itself.
+  const bool paintsAll = !list.commands.empty() && list.commands.front().kind == DrawCommand::Kind::Clear &&
+                         view.x <= 0 && view.y <= 0 && view.x + view.w >= ow && view.y + view.h >= oh;
+  if (!paintsAll) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderSetClipRect(renderer_, &view);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 

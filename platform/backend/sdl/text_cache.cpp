@@ -61,16 +61,17 @@ TextCache::~TextCache() {
   for (auto& [key, e] : runs_) SDL_DestroyTexture(e.run.texture);
 }
 
-TextCache::Run TextCache::run(const std::string& text, float pixels) {
+TextCache::Run TextCache::run(const std::string& text, float pixels, SDL_Color color) {
   if (text.empty() || !(pixels > 0)) return {};
   const int size = pixelSize(pixels);
-  auto key = std::make_pair(text, size);
+  const Key key{text, size, (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b};
   if (auto it = runs_.find(key); it != runs_.end()) {
     it->second.lastUsed = frame_;
     return it->second.run;
   }
   // Blended_Wrapped with no width limit breaks at newlines only.
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(fonts_.at(static_cast<float>(size)), text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(fonts_.at(static_cast<float>(size)), text.c_str(),
+                                                  SDL_Color{color.r, color.g, color.b, 255}, 0);
   if (!s) return {};
   Run r;
   r.width = s->w;

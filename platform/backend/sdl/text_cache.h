@@ -1,18 +1,20 @@
-// Text with the real font (SDL_ttf): fonts by pixel size, rendered runs as white textures (tinted when
-// drawn) kept while they are in use, and a td::TextMetrics that measures with the same font.
+// Text with the real font (SDL_ttf): fonts by pixel size, rendered runs as textures in their colour (a
+// copy with no tint is far cheaper in software) kept while they are in use, and a td::TextMetrics that
+// measures with the same font.
 #pragma once
+
+#include <SDL.h>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "platform/core/math.h"
 #include "platform/render/draw_list.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace td {
@@ -60,8 +62,9 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  /// The run of `text` at `pixels` (output pixels); an empty run for empty text or a render failure.
-  Run run(const std::string& text, float pixels);
+  /// The run of `text` at `pixels` (output pixels) in `color` (its alpha is left to the copy); an empty
+  /// run for empty text or a render failure.
+  Run run(const std::string& text, float pixels, SDL_Color color = {255, 255, 255, 255});
   /// Ends a frame: frees runs not drawn for `maxIdleFrames` frames.
   void endFrame(int maxIdleFrames = 60);
   size_t runCount() const { return runs_.size(); }
@@ -73,7 +76,8 @@ class TextCache {
   };
   SDL_Renderer* renderer_;
   FontSet& fonts_;
-  std::map<std::pair<std::string, int>, Entry> runs_;
+  using Key = std::tuple<std::string, int, Uint32>;  // text, pixel size, colour as 0xRRGGBB
+  std::map<Key, Entry> runs_;
   long long frame_ = 0;
 };
 
