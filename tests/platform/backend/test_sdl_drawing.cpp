@@ -522,6 +522,30 @@ TEST_F(SoftwareDrawingTest, TheSoftwareRendererDrawsTheSame) {
   }
 }
 
+TEST_F(SoftwareDrawingTest, SpritesWhoseEdgesRoundOutwardsRasteriseAtTheDrawnSizeAndStaySharp) {
+  // 21.3 output pixels wide from x = 39.35: the edges round to 39 and 61, so 22 pixels show where the
+  // size alone rounds to 21. Scaled 21 to 22, the quarters would smear into each other at the middle.
+  td::DrawList list;
+  list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
+  list.commands.push_back(sprite("sprites/quarters.svg", {100, 300}, {42.6f, 42.6f}));
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    draw(list);
+    EXPECT_TRUE(near(at(39, 229), {255, 0, 0}, 0));
+    EXPECT_TRUE(near(at(49, 239), {255, 0, 0}, 0));
+    EXPECT_TRUE(near(at(50, 239), {0, 255, 0}, 0));
+    EXPECT_TRUE(near(at(60, 229), {0, 255, 0}, 0));
+    EXPECT_TRUE(near(at(49, 240), {0, 0, 255}, 0));
+    EXPECT_TRUE(near(at(50, 240), {255, 255, 0}, 0));
+    EXPECT_TRUE(near(at(60, 250), {255, 255, 0}, 0));
+    EXPECT_TRUE(near(at(61, 240), kSky, 2));
+    EXPECT_TRUE(near(at(38, 240), kSky, 2));
+  }
+  const size_t before = renderer_->images().loads();
+  renderer_->images().image("sprites/quarters.svg", {22, 22});
+  EXPECT_EQ(renderer_->images().loads(), before);
+}
+
 TEST_F(SoftwareDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) {
   drawsEveryTile();
 }
