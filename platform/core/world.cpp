@@ -597,7 +597,8 @@ void World::unloadScene() {
     Object* o = sceneRoots_.front().get();
     destroy(o);
   }
-  delayedDestroys_.clear();
+  // Delayed destruction of surviving objects still stands.
+  std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
   pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](auto& h) { return !h; }),
                        pendingStarts_.end());
 }

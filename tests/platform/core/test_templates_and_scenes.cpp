@@ -83,6 +83,21 @@ TEST_F(Scenes, ExistsOnceAcrossLoadsKeepsTheFirstInstance) {
   EXPECT_EQ(Keeper::instance->Coins, 42);
 }
 
+TEST_F(Scenes, ADelayedDestroyOfASurvivingObjectOutlastsASceneLoad) {
+  world->loadScene(0);
+  world->frame(0.02);
+  td::Handle<td::Object> keeper(world->find("Keeper"));
+  td::Handle<td::Object> menuThing(world->find("MenuThing"));
+  world->destroy(keeper.get(), 0.5);
+  world->destroy(menuThing.get(), 0.5);
+  world->loadScene(3);
+  world->frame(0.02);
+  EXPECT_FALSE(menuThing);  // went with its scene
+  EXPECT_TRUE(keeper);
+  for (int i = 0; i < 30; ++i) world->frame(0.02);
+  EXPECT_FALSE(keeper);
+}
+
 TEST_F(Scenes, TemplateCopiesPointAtTheirOwnParts) {
   world->loadScene(3);
   world->frame(0.02);
