@@ -3,8 +3,8 @@
 #include "game/level_flow/heartly_happy.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/player/effector_object.h"
-#include "game/player/joint_break.h"
 #include "game/player/line_rend_between_cursor_and_player.h"
+#include "game/session/game_session.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/ui/text.h"
@@ -38,18 +38,20 @@ void GameFinishTent::onStarted() {
 
 void GameFinishTent::onTriggerEnter(td::Collider2D& other) {
   const td::Object& who = other.object();
-  if (!(who.compareTag("Player") || who.compareTag("bubble")) || JointBreak::KillPlayer) return;
+  if (!(who.compareTag("Player") || who.compareTag("bubble")) || GameSession::of(world()).KillPlayer) return;
 
   for (const auto& o : _FinishDisableObjects)
     if (o) o->setActive(false);
   if (Line) Line->setActive(false);
+  const bool arrivedNow = !PlayerTriggerEnter;
   PlayerTriggerEnter = true;
 
   // Without the cursor the character floats and cannot break; the face keeps its current look.
   if (_cursor) _cursor->setEnabled(false);
   if (_hh) _hh->setEnabled(false);
 
-  if (auto* pm = PersistanceManager::Instance()) pm->carData.LevelIndex = world().activeSceneIndex() + 1;
+  if (auto* pm = PersistanceManager::Instance(world()))
+    pm->carData.LevelIndex = world().activeSceneIndex() + 1;
 
   if (!TextChangedOnce) {
     const int word = world().random().range(0, static_cast<int>(kPraiseWords.size()));
@@ -58,6 +60,7 @@ void GameFinishTent::onTriggerEnter(td::Collider2D& other) {
     TextChangedOnce = true;
   }
   startRoutine(EnablingSlowly());
+  if (arrivedNow) GameSession::of(world()).levelFinished.emit();
 }
 
 td::Routine GameFinishTent::EnablingSlowly() {
@@ -70,5 +73,5 @@ td::Routine GameFinishTent::EnablingSlowly() {
 }
 
 void GameFinishTent::onFrame() {
-  if (PlayerTriggerEnter) JointBreak::KillPlayer = false;
+  if (PlayerTriggerEnter) GameSession::of(world()).KillPlayer = false;
 }

@@ -6,7 +6,8 @@
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/player/camera_script.h"
 #include "game/player/effector_object.h"
-#include "game/player/joint_break.h"
+#include "game/session/game_session.h"
+#include "game/session/scenes.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -58,9 +59,9 @@ void GameManager::onStarted() {
     overlay->setActive(true);
     startRoutine(hideOverlay(overlay));
   }
-  if (auto* pm = PersistanceManager::Instance()) {
+  if (auto* pm = PersistanceManager::Instance(world())) {
     pm->carData.LevelIndex = world().activeSceneIndex();
-    pm->FromShop = false;
+    GameSession::of(world()).FromShop = false;
   }
   // The revive advert on the persistent object is told of this level once adverts exist.
 }
@@ -72,15 +73,16 @@ td::Routine GameManager::hideOverlay(td::Handle<td::Object> overlay) {
 
 void GameManager::ContinueButton() {
   td::World& w = world();
-  PersistanceManager* pm = PersistanceManager::Instance();
+  PersistanceManager* pm = PersistanceManager::Instance(world());
   if (!pm) {
     w.fail(
         "GameManager: no PersistanceManager in the game; levels are entered through the main menu (build "
         "index 0)");
     return;
   }
+  GameSession& session = GameSession::of(w);
   InvokedOnce = true;
-  JointBreak::KillPlayer = false;
+  session.KillPlayer = false;
 
   td::Vec3 at{kFirstSpawnX, kSpawnY, 0};
   if (_player) {
@@ -105,7 +107,7 @@ void GameManager::ContinueButton() {
   _player = w.instantiate(tmpl, at);
 
   if (_cusorTimeOutSlider) _cusorTimeOutSlider->setValue(_cusorTimeOutSlider->maxValue());
-  for (size_t i = 0; i < _player->childCount(); ++i) _player->child(i)->setLayer(kSpawnLayer);
+  for (size_t i = 0; i < _player->childCount(); ++i) _player->child(i)->setLayer(session.bubbleLayer());
   for (auto& o : _toDisabe) show(o, true);
   show(PlayerDeadPanel, false);
 
@@ -120,20 +122,22 @@ void GameManager::ContinueButton() {
   if (_cam) _cam->FindPlayerAndAssign(_player.get());
   if (_tent) _tent->AddThings();
   ContinuedOnce = true;
+  session.characterSpawned.emit(*_player);
 }
 
 void GameManager::onFrame() {
-  if (world().service<td::Input>().keyDown(td::Input::kBack) && !JointBreak::KillPlayer) {
-    if (GameIsPaused)
+  GameSession& session = GameSession::of(world());
+  if (world().service<td::Input>().keyDown(td::Input::kBack) && !session.KillPlayer) {
+    if (session.GameIsPaused)
       Resume();
     else
       Pause();
   }
-  PersistanceManager* pm = PersistanceManager::Instance();
+  PersistanceManager* pm = PersistanceManager::Instance(world());
   const std::string coins = pm ? std::to_string(pm->carData.coins) : std::string();
   if (_finishText && pm) _finishText->setText(coins);
   if (_leveltext) _leveltext->setText(world().activeSceneName());
-  if (JointBreak::KillPlayer) {
+  if (session.KillPlayer) {
     for (auto& o : _toDisabe) show(o, false);
     if (InvokedOnce) {
       invoke("PlayerDead", kDeathPanelDelay);
@@ -156,38 +160,45 @@ void GameManager::Pause() {
   click();
   show(GamePauseUI, true);
   world().setTimeScale(0);
-  GameIsPaused = true;
+  GameSession::of(world()).GameIsPaused = true;
 }
 
 void GameManager::Resume() {
   click();
   show(GamePauseUI, false);
   world().setTimeScale(1);
-  GameIsPaused = false;
+  GameSession::of(world()).GameIsPaused = false;
 }
 
 void GameManager::RestartButton() {
   click();
-  if (auto* pm = PersistanceManager::Instance()) pm->MakeCoinsZero = true;
-  world().loadScene(world().activeSceneIndex());
+  GameSession::of(world()).MakeCoinsZero = true;
+  leaveFor(world().activeSceneIndex());
 }
 
 void GameManager::NextLevel() {
   punch();
-  if (auto* pm = PersistanceManager::Instance()) pm->MakeCoinsZero = false;
+  GameSession::of(world()).MakeCoinsZero = false;
   // After the last level the game goes back to the main menu rather than to an index without a scene.
   const int next = world().activeSceneIndex() + 1;
-  world().loadScene(world().sceneByIndex(next) ? next : kMainMenuIndex);
+  leaveFor(world().sceneByIndex(next) ? next : scenes::kMainMenu);
 }
 
 void GameManager::StoreButton() {
   click();
-  world().loadScene(kStoreIndex);
+  leaveFor(scenes::kStore);
 }
 
 void GameManager::MainMenu(bool changeScene) {
   click();
-  world().loadScene(changeScene ? kMainMenuIndex : world().activeSceneIndex());
+  leaveFor(changeScene ? scenes::kMainMenu : world().activeSceneIndex());
+}
+
+void GameManager::leaveFor(int buildIndex) {
+  // The next scene starts running: a level left from the pause panel must not open frozen.
+  world().setTimeScale(1);
+  GameSession::of(world()).GameIsPaused = false;
+  world().loadScene(buildIndex);
 }
 
 void GameManager::PunchSound() {
@@ -195,9 +206,9 @@ void GameManager::PunchSound() {
 }
 
 void GameManager::click() {
-  if (auto* pm = PersistanceManager::Instance()) pm->NormalClick();
+  if (auto* pm = PersistanceManager::Instance(world())) pm->NormalClick();
 }
 
 void GameManager::punch() {
-  if (auto* pm = PersistanceManager::Instance()) pm->BuyButtons();
+  if (auto* pm = PersistanceManager::Instance(world())) pm->BuyButtons();
 }

@@ -21,17 +21,10 @@ class GameFinishTent;
 class GameManager : public td::Behaviour {
   TD_COMPONENT(GameManager)
  public:
-  /// The game is paused. One value for the whole run; scene loads leave it as it is.
-  static inline bool GameIsPaused = false;
-
   static constexpr float kFirstSpawnX = -35.0f;
   static constexpr float kSpawnY = 6.31f;
-  /// Every part of a fresh character starts on the bubble layer.
-  static constexpr int kSpawnLayer = 14;
   static constexpr double kDeathPanelDelay = 4.0;
   static constexpr double kOverlaySeconds = 3.4;
-  static constexpr int kMainMenuIndex = 0;
-  static constexpr int kStoreIndex = 1;
 
   td::Handle<td::Object> PlayerDeadPanel;
   td::Handle<td::Object> GamePauseUI;
@@ -73,6 +66,8 @@ class GameManager : public td::Behaviour {
 
  private:
   td::Routine hideOverlay(td::Handle<td::Object> overlay);
+  /// Every way out of the level: unpaused, at time scale 1, then the scene loads.
+  void leaveFor(int buildIndex);
   void click();
   void punch();
 };

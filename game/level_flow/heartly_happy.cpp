@@ -1,6 +1,6 @@
 #include "game/level_flow/heartly_happy.h"
 
-#include "game/player/bubble.h"
+#include "game/session/game_session.h"
 #include "platform/core/world.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
@@ -19,7 +19,7 @@ void HeartlyHappy::onFrame() {
   const td::Object* watched = _player.get();
   _MakeHimHappy = watched && watched->transform().position().y > HowMuchY;
 
-  object().setLayer(bubble::isBubbleEnabled ? kBubbleLayer : kNormalLayer);
+  object().setLayer(GameSession::of(world()).partLayer());
 
   td::ParticleSystem* hearts = HeartParticles.get();
   if (hearts) hearts->transform().setPosition(transform().position());

@@ -15,9 +15,6 @@ class ParticleSystem;
 class HeartlyHappy : public td::Behaviour {
   TD_COMPONENT(HeartlyHappy)
  public:
-  static constexpr int kNormalLayer = 9;
-  static constexpr int kBubbleLayer = 14;
-
   td::Sprite _heartlyHappy;
   td::Sprite _normalFace;
   td::Handle<td::SpriteRenderer> _spriteRenderer;

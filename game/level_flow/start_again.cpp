@@ -1,6 +1,7 @@
 #include "game/level_flow/start_again.h"
 
 #include "game/persistence/behaviours/persistance_manager.h"
+#include "game/session/scenes.h"
 #include "platform/core/world.h"
 
 void StartAgain::reflect(td::Reflect<StartAgain>& r) {
@@ -9,6 +10,6 @@ void StartAgain::reflect(td::Reflect<StartAgain>& r) {
 TD_DEFINE_COMPONENT(StartAgain)
 
 void StartAgain::StartAgainFromLevOne() {
-  if (auto* pm = PersistanceManager::Instance()) pm->BuyButtons();
-  world().loadScene(kFirstLevel);
+  if (auto* pm = PersistanceManager::Instance(world())) pm->BuyButtons();
+  world().loadScene(scenes::kFirstLevel);
 }

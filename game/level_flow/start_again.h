@@ -7,8 +7,6 @@
 class StartAgain : public td::Behaviour {
   TD_COMPONENT(StartAgain)
  public:
-  static constexpr const char* kFirstLevel = "Level 1";
-
   /// Punch, then loads the scene named "Level 1".
   void StartAgainFromLevOne();
 };

@@ -50,7 +50,7 @@ void cursorTimeOutSlider::onStarted() {
     if (const td::Image* fill = s->fillImage()) _previousCol = fill->color();
     s->setValue(s->maxValue());
   }
-  if (const PersistanceManager* pm = PersistanceManager::Instance())
+  if (const PersistanceManager* pm = PersistanceManager::Instance(world()))
     ApplyUpgrade(pm->carData.CursorSliderUpgradeValue);
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/persistence/behaviours/persistance_manager.h"
-#include "game/player/car_script.h"
 #include "game/player/joint_break.h"
+#include "game/session/game_session.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/circle_collider_2d.h"
@@ -34,8 +34,8 @@ TD_DEFINE_COMPONENT(Effector_Object)
 
 namespace {
 
-CarIndexData* gameState() {
-  PersistanceManager* pm = PersistanceManager::Instance();
+CarIndexData* gameState(td::World& w) {
+  PersistanceManager* pm = PersistanceManager::Instance(w);
   return pm ? &pm->carData : nullptr;
 }
 
@@ -71,7 +71,7 @@ void Effector_Object::onStarted() {
     circle->isTrigger = true;
   }
   showCounts();
-  const CarIndexData* data = gameState();
+  const CarIndexData* data = gameState(world());
   if (_carButton) _carButton->interactable = data && data->HowManyCarsLeft > 0;
   if (_bubbleButton) _bubbleButton->interactable = data && data->HowManyBubblesLeft > 0;
   GravityOne();
@@ -83,7 +83,7 @@ void Effector_Object::onStarted() {
 }
 
 void Effector_Object::showCounts() {
-  const CarIndexData* data = gameState();
+  const CarIndexData* data = gameState(world());
   if (!data) return;
   for (auto& t : _carText)
     if (t) t->setText(std::to_string(data->HowManyCarsLeft));
@@ -126,7 +126,7 @@ void Effector_Object::Sticky() {
 
 void Effector_Object::onFrame() {
   if (_Jb && _Jb->isBroken) GravityOne();
-  if (JointBreak::KillPlayer) {
+  if (GameSession::of(world()).KillPlayer) {
     _dead = true;
     if (!KilledOnce && Player) {
       posXafterDead = Player->transform().position().x;
@@ -182,7 +182,7 @@ void Effector_Object::setGravity(float scale) {
 }
 
 void Effector_Object::BubbleButton(bool AfterWatchAd) {
-  CarIndexData* data = gameState();
+  CarIndexData* data = gameState(world());
   if (data && data->HowManyBubblesLeft > 0 && !(_bubble && _bubble->activeSelf())) {
     BubbleButtonPressed = true;
     if (!AfterWatchAd) --data->HowManyBubblesLeft;
@@ -200,17 +200,17 @@ void Effector_Object::BubblePowerUp() {
   BreakForceToInfinity();
   GravityZero();
   if (_bubble) _bubble->setActive(true);
-  if (const CarIndexData* data = gameState())
+  if (const CarIndexData* data = gameState(world()))
     invoke("MakeBubbleInteractable", data->BubbleSliderUpgradeValue);
 }
 
 void Effector_Object::MakeBubbleInteractable() {
-  const CarIndexData* data = gameState();
+  const CarIndexData* data = gameState(world());
   if (_bubbleButton) _bubbleButton->interactable = data && data->HowManyBubblesLeft > 0;
 }
 
 void Effector_Object::CarButton() {
-  CarIndexData* data = gameState();
+  CarIndexData* data = gameState(world());
   if (!data || data->HowManyCarsLeft <= 0 || !InstantiateCarNow) return;
   const bool known = CarPrefabIndex >= 0 && static_cast<size_t>(CarPrefabIndex) < _carPrefab.size() &&
                      _carPrefab[static_cast<size_t>(CarPrefabIndex)];
@@ -233,10 +233,10 @@ void Effector_Object::CarButton() {
 
 td::Routine Effector_Object::CarPoweUpSliderwaitTimer() {
   // The car just created has set its stay time.
-  const double stay = CarScript::_howLongItWillStay;
+  const double stay = GameSession::of(world())._howLongItWillStay;
   co_await td::WaitSeconds{stay};
   if (_carSlider) _carSlider->setActive(false);
   InstantiateCarNow = true;
-  const CarIndexData* data = gameState();
+  const CarIndexData* data = gameState(world());
   if (_carButton) _carButton->interactable = data && data->HowManyCarsLeft > 0;
 }

@@ -1,7 +1,7 @@
 #include "game/player/face_change_collsion.h"
 
-#include "game/player/bubble.h"
 #include "game/player/joint_break.h"
+#include "game/session/game_session.h"
 #include "platform/core/world.h"
 
 void FaceChangeCollsion::reflect(td::Reflect<FaceChangeCollsion>&) {}
@@ -18,5 +18,5 @@ void FaceChangeCollsion::onStarted() {
 }
 
 void FaceChangeCollsion::onFrame() {
-  object().setLayer(bubble::isBubbleEnabled ? JointBreak::kBubbleLayer : JointBreak::kNormalLayer);
+  object().setLayer(GameSession::of(world()).partLayer());
 }

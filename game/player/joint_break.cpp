@@ -1,6 +1,6 @@
 #include "game/player/joint_break.h"
 
-#include "game/player/bubble.h"
+#include "game/session/game_session.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/physics/hinge_joint_2d.h"
@@ -19,7 +19,7 @@ void JointBreak::reflect(td::Reflect<JointBreak>& r) {
 TD_DEFINE_COMPONENT(JointBreak)
 
 void JointBreak::onEnabled() {
-  KillPlayer = false;
+  GameSession::of(world()).KillPlayer = false;
   PlayAudio = true;
 }
 
@@ -28,7 +28,7 @@ void JointBreak::onStarted() {
   _particle = nullptr;
   if (td::Object* shared = world().find(kSharedEffect))
     _particle = shared->getComponent<td::ParticleSystem>();
-  KillPlayer = false;
+  GameSession::of(world()).KillPlayer = false;
   _hingeJoints.clear();
   for (td::HingeJoint2D* j : object().getComponents<td::HingeJoint2D>()) {
     _hingeJoints.emplace_back(j);
@@ -38,7 +38,7 @@ void JointBreak::onStarted() {
 
 void JointBreak::ChangeForceToInfinity() {
   for (auto& j : _hingeJoints)
-    if (j) j->breakForce = kUnbreakable;
+    if (j) j->breakForce = td::HingeJoint2D::kUnbreakable;
 }
 
 void JointBreak::ChangeForceBackToNormal() {
@@ -47,7 +47,8 @@ void JointBreak::ChangeForceBackToNormal() {
 }
 
 void JointBreak::onFrame() {
-  if (KillPlayer) {
+  GameSession& session = GameSession::of(world());
+  if (session.KillPlayer) {
     isBroken = true;
     if (PlayAudio) {
       if (_audio) _audio->play();
@@ -65,8 +66,8 @@ void JointBreak::onFrame() {
     for (auto& j : _hingeJoints)
       if (j) j->setEnabled(false);
   }
-  object().setLayer(bubble::isBubbleEnabled ? kBubbleLayer : kNormalLayer);
-  for (size_t i = 0; i < object().childCount(); ++i) object().child(i)->setLayer(kBubbleLayer);
+  object().setLayer(session.partLayer());
+  for (size_t i = 0; i < object().childCount(); ++i) object().child(i)->setLayer(session.bubbleLayer());
 }
 
 void JointBreak::onJointBroken(td::HingeJoint2D&) {
@@ -83,7 +84,7 @@ void JointBreak::onJointBroken(td::HingeJoint2D&) {
   setEnabled(false);
   if (_IsNeck) {
     isBroken = true;
-    KillPlayer = true;
+    GameSession::of(w).KillPlayer = true;
     if (_spriteRenderer) _spriteRenderer->setSprite(_faces);
   }
 }

@@ -19,13 +19,6 @@ class AudioSource;
 class JointBreak : public td::Behaviour {
   TD_COMPONENT(JointBreak)
  public:
-  /// The character is dead. Set by a breaking neck and by hazards; cleared by every new character.
-  static inline bool KillPlayer = false;
-
-  /// Break force while the cursor pulls or the bubble is up: finite, so the joint maths stays finite.
-  static constexpr float kUnbreakable = 1e38f;
-  static constexpr int kNormalLayer = 9;
-  static constexpr int kBubbleLayer = 14;
   /// The copy of the break effect made at a break lives this long.
   static constexpr double kBreakEffectLife = 1.4;
   static constexpr const char* kSharedEffect = "JointBreak_particle";

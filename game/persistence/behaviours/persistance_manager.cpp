@@ -1,11 +1,11 @@
 #include "game/persistence/behaviours/persistance_manager.h"
 
 #include "game/persistence/binary_serializer.h"
+#include "game/session/game_session.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 
 void PersistanceManager::reflect(td::Reflect<PersistanceManager>& r) {
-  // The two flags are run state, false at every start of the app, so content cannot set them.
   r.field("_punch", &PersistanceManager::_punch)
       .field("_click", &PersistanceManager::_click)
       .op("NormalClick", &PersistanceManager::NormalClick)
@@ -13,15 +13,26 @@ void PersistanceManager::reflect(td::Reflect<PersistanceManager>& r) {
 }
 TD_DEFINE_COMPONENT(PersistanceManager)
 
+namespace {
+// The save store logs through one sink for the whole process; the instance that set it clears it.
+const PersistanceManager* sinkOwner = nullptr;
+}  // namespace
+
+PersistanceManager* PersistanceManager::Instance(td::World& w) {
+  return GameSession::of(w).persistent.get();
+}
+
 void PersistanceManager::onCreated() {
-  if (instance_) {
+  td::World& w = world();
+  GameSession& session = GameSession::of(w);
+  if (session.persistent) {
     // The main menu has been entered before: the first instance keeps the game state.
-    world().destroy(&object());
+    w.destroy(&object());
     return;
   }
-  instance_ = this;
-  td::World& w = world();
+  session.persistent = this;
   BinarySerializer::SetLogSink([&w](std::string_view line) { w.log().write(line); });
+  sinkOwner = this;
   carData = BinarySerializer::Load<CarIndexData>(kFileName);
   w.keepOnLoad(&object());
 }
@@ -38,7 +49,7 @@ td::Routine PersistanceManager::SavingInGaps() {
 }
 
 void PersistanceManager::onAppQuit() {
-  if (instance_.get() == this) BinarySerializer::Save(carData, kFileName);
+  if (Instance(world()) == this) BinarySerializer::Save(carData, kFileName);
 }
 
 void PersistanceManager::onDestroyed() {
@@ -50,8 +61,8 @@ PersistanceManager::~PersistanceManager() {
 }
 
 void PersistanceManager::release() {
-  if (instance_.raw() != this) return;
-  instance_.reset();
+  if (sinkOwner != this) return;
+  sinkOwner = nullptr;
   // The sink refers to this world, which may go away with this object.
   BinarySerializer::SetLogSink({});
 }

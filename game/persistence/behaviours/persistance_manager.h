@@ -1,6 +1,5 @@
 // PersistanceManager: the one object that lives for the whole run. Holds the game-state record in
-// memory, saves it every second of game time and at quit, plays the two interface sounds and carries
-// two flags from one scene to the next.
+// memory, saves it every second of game time and at quit, and plays the two interface sounds.
 #pragma once
 
 #include "game/persistence/car_index_data.h"
@@ -11,14 +10,10 @@
 class PersistanceManager : public td::Behaviour {
   TD_COMPONENT(PersistanceManager)
  public:
-  /// The live instance, or nullptr before the first one is created (and after it is gone).
-  static PersistanceManager* Instance() { return instance_.get(); }
+  /// The world's live instance, or nullptr before the first one is created (and after it is gone).
+  static PersistanceManager* Instance(td::World& w);
 
   CarIndexData carData;
-  /// The main menu is being entered from the store.
-  bool FromShop = false;
-  /// The current level was restarted: coin sources release no coins until the next level.
-  bool MakeCoinsZero = false;
   td::AudioClipRef _punch;
   td::AudioClipRef _click;
 
@@ -42,6 +37,4 @@ class PersistanceManager : public td::Behaviour {
   td::Routine SavingInGaps();
   void playThroughSource(const td::AudioClipRef& clip);
   void release();
-
-  static inline td::Handle<PersistanceManager> instance_;
 };

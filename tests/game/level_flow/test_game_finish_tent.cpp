@@ -88,7 +88,7 @@ class Tent : public ::testing::Test {
     return o && o->activeInHierarchy();
   }
   std::string praise() { return w->get<td::Text>("Canvas/Praise").text(); }
-  int levelIndex() { return PersistanceManager::Instance()->carData.LevelIndex; }
+  int levelIndex() { return PersistanceManager::Instance(**w)->carData.LevelIndex; }
 
   std::unique_ptr<GameWorld> w;
 };
@@ -103,7 +103,11 @@ TEST_F(Tent, FindsTheLineTheFaceAndTheCursorAtStart) {
 }
 
 TEST_F(Tent, ArrivalStopsControlRecordsTheNextLevelAndBuildsThePresentation) {
+  int finished = 0;
+  Subscription s = w->session().levelFinished.subscribe([&] { ++finished; });
   enter("Player");
+  enter("Player");
+  EXPECT_EQ(finished, 1) << "the level was finished more than once";
   EXPECT_TRUE(tent().PlayerTriggerEnter);
   EXPECT_FALSE(active("Controls"));
   EXPECT_FALSE(active("Line"));
@@ -132,7 +136,7 @@ TEST_F(Tent, OnlyTheLivingCharacterOrItsBubbleArrives) {
        {Case{"Untagged", false, false}, Case{"car", false, false}, Case{"Player", true, false},
         Case{"bubble", true, false}, Case{"bubble", false, true}, Case{"Player", false, true}}) {
     start(tentScene());
-    JointBreak::KillPlayer = c.dead;
+    w->session().KillPlayer = c.dead;
     enter(c.tag);
     EXPECT_EQ(tent().PlayerTriggerEnter, c.arrives) << c.tag << " dead " << c.dead;
     EXPECT_EQ(active("Controls"), !c.arrives) << c.tag;
@@ -145,9 +149,9 @@ TEST_F(Tent, OnlyTheLivingCharacterOrItsBubbleArrives) {
 TEST_F(Tent, AfterArrivalThePlayerKilledFlagIsClearedEveryFrame) {
   enter("Player");
   for (int i = 0; i < 3; ++i) {
-    JointBreak::KillPlayer = true;
+    w->session().KillPlayer = true;
     w->frames(1);
-    EXPECT_FALSE(JointBreak::KillPlayer);
+    EXPECT_FALSE(w->session().KillPlayer);
   }
 }
 
@@ -242,7 +246,7 @@ TEST(TentLeadsOn, TheNextButtonOpensTheNextLevelOrAfterTheLastTheMainMenu) {
     w.frames(1);
     td::Object& visitor = w.obj("Visitor");
     w.get<GameFinishTent>("Tent").onTriggerEnter(*visitor.getComponent<td::Collider2D>());
-    EXPECT_EQ(PersistanceManager::Instance()->carData.LevelIndex, level + 1);
+    EXPECT_EQ(PersistanceManager::Instance(*w)->carData.LevelIndex, level + 1);
     w.frames(4);
     td::Object* next = w->find("Canvas/Next");
     ASSERT_NE(next, nullptr);

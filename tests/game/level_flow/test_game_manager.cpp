@@ -26,7 +26,7 @@ std::string label(Level& L, const std::string& path) {
 void expectAllPartsOnSpawnLayer(td::Object& character) {
   ASSERT_EQ(character.childCount(), 6u);
   for (size_t i = 0; i < character.childCount(); ++i)
-    EXPECT_EQ(character.child(i)->layer(), GameManager::kSpawnLayer) << character.child(i)->name();
+    EXPECT_EQ(character.child(i)->layer(), gametest::kBubbleLayer) << character.child(i)->name();
 }
 
 TEST(GameManagerSpawn, FirstCharacterAtTheStartWithoutSoundOrBubble) {
@@ -62,7 +62,7 @@ TEST_P(GameManagerRevive, NewCharacterAtTheXOfDeathAndTheSpawnHeight) {
   // Carry the character to where it dies.
   td::Object& old = L.character();
   old.transform().setPosition(old.transform().position() + td::Vec3(spot.torso - L.torso()));
-  JointBreak::KillPlayer = true;
+  L.w.session().KillPlayer = true;
   L.w.frames(1);
   const float deathX = L.torso().x;
   EXPECT_NEAR(L.cursor().posXafterDead, deathX, kEps);
@@ -79,7 +79,7 @@ TEST_P(GameManagerRevive, NewCharacterAtTheXOfDeathAndTheSpawnHeight) {
   EXPECT_NEAR(c.transform().position().x, deathX, kEps);
   EXPECT_NEAR(c.transform().position().y, 6.31, kEps);
   expectAllPartsOnSpawnLayer(c);
-  EXPECT_FALSE(JointBreak::KillPlayer);
+  EXPECT_FALSE(L.w.session().KillPlayer);
   EXPECT_TRUE(L.gm().InvokedOnce);
   EXPECT_FLOAT_EQ(L.bar().value(), L.bar().maxValue());
   EXPECT_TRUE(L.shown("Canvas/HUD"));
@@ -124,7 +124,7 @@ TEST(GameManagerSpawn, ALevelWithoutThePersistentObjectIsAContentError) {
 TEST(GameManagerDeath, PanelFourSecondsOfGameTimeAfterTheDeathAndStillWhilePaused) {
   Level L;
   L.settle();
-  JointBreak::KillPlayer = true;
+  L.w.session().KillPlayer = true;
   L.w.frames(1);
   EXPECT_FALSE(L.shown("Canvas/HUD")) << "in-play controls stay up after the death";
   L.w.seconds(2);
@@ -141,7 +141,7 @@ TEST(GameManagerDeath, PanelFourSecondsOfGameTimeAfterTheDeathAndStillWhilePause
 TEST(GameManagerDeath, HandledOncePerCharacterAndAgainAfterARevive) {
   Level L;
   L.settle();
-  JointBreak::KillPlayer = true;
+  L.w.session().KillPlayer = true;
   L.w.seconds(4.1);
   ASSERT_TRUE(L.shown("Canvas/PlayerDeadPanel"));
   L.w.obj("Canvas/PlayerDeadPanel").setActive(false);
@@ -155,7 +155,7 @@ TEST(GameManagerDeath, HandledOncePerCharacterAndAgainAfterARevive) {
   EXPECT_TRUE(L.shown("Canvas/HUD"));
   L.settle();
   EXPECT_FALSE(L.shown("Canvas/PlayerDeadPanel"));
-  JointBreak::KillPlayer = true;
+  L.w.session().KillPlayer = true;
   L.w.seconds(3.9);
   EXPECT_FALSE(L.shown("Canvas/PlayerDeadPanel"));
   L.w.seconds(0.2);
@@ -170,22 +170,22 @@ TEST(GameManagerPause, BackKeyPausesAndResumesWhileAliveAndNotWhileDead) {
     L.w.frames(1);
   };
   back();
-  EXPECT_TRUE(GameManager::GameIsPaused);
+  EXPECT_TRUE(L.w.session().GameIsPaused);
   EXPECT_EQ(L.w->time().timeScale, 0);
   EXPECT_TRUE(L.shown("Canvas/PausePanel"));
   EXPECT_EQ(L.playsOf("sounds/click.wav", "GameData"), 1u);
   back();
-  EXPECT_FALSE(GameManager::GameIsPaused);
+  EXPECT_FALSE(L.w.session().GameIsPaused);
   EXPECT_EQ(L.w->time().timeScale, 1);
   EXPECT_FALSE(L.shown("Canvas/PausePanel"));
 
-  JointBreak::KillPlayer = true;
+  L.w.session().KillPlayer = true;
   back();
-  EXPECT_FALSE(GameManager::GameIsPaused) << "the back key paused a dead character's level";
+  EXPECT_FALSE(L.w.session().GameIsPaused) << "the back key paused a dead character's level";
   L.gm().Pause();  // the pause button still works
-  EXPECT_TRUE(GameManager::GameIsPaused);
+  EXPECT_TRUE(L.w.session().GameIsPaused);
   back();
-  EXPECT_TRUE(GameManager::GameIsPaused) << "the back key resumed while dead";
+  EXPECT_TRUE(L.w.session().GameIsPaused) << "the back key resumed while dead";
 }
 
 TEST(GameManagerStart, OverlayForThreeAndAHalfSecondsOfGameTime) {
@@ -256,7 +256,8 @@ class GameManagerScenes : public ::testing::Test {
     ASSERT_FALSE(L.w->failed()) << L.w->failure();
     EXPECT_EQ(L.w->activeSceneName(), scene);
   }
-  PersistanceManager& pm() { return *PersistanceManager::Instance(); }
+  PersistanceManager& pm() { return *PersistanceManager::Instance(*L.w); }
+  GameSession& session() { return L.w.session(); }
 
   fs::path dir_;
   Level L{{}, false};
@@ -264,48 +265,70 @@ class GameManagerScenes : public ::testing::Test {
 
 TEST_F(GameManagerScenes, RestartedLevelsReleaseNoCoinsUntilTheNextLevel) {
   expectIn("Level 1");
-  EXPECT_FALSE(pm().MakeCoinsZero);
+  EXPECT_FALSE(session().MakeCoinsZero);
   L.gm().RestartButton();
   expectIn("Level 1");
-  EXPECT_TRUE(pm().MakeCoinsZero);
+  EXPECT_TRUE(session().MakeCoinsZero);
   L.gm().RestartButton();
   expectIn("Level 1");
   L.gm().MainMenu(false);
   expectIn("Level 1");
-  EXPECT_TRUE(pm().MakeCoinsZero);
+  EXPECT_TRUE(session().MakeCoinsZero);
   L.gm().MainMenu(true);
   expectIn("Main Menu");
-  EXPECT_TRUE(pm().MakeCoinsZero);
+  EXPECT_TRUE(session().MakeCoinsZero);
   L.w->loadScene(pm().carData.LevelIndex);
   expectIn("Level 1");
-  EXPECT_TRUE(pm().MakeCoinsZero);
+  EXPECT_TRUE(session().MakeCoinsZero);
   L.gm().NextLevel();
   expectIn("Level 2");
-  EXPECT_FALSE(pm().MakeCoinsZero);
+  EXPECT_FALSE(session().MakeCoinsZero);
   EXPECT_EQ(L.playsOf("sounds/punch.wav", "GameData"), 1u);
 }
 
 TEST_F(GameManagerScenes, LevelStartRecordsItsIndexAndClearsTheStoreFlag) {
-  pm().FromShop = true;
+  session().FromShop = true;
   L.gm().NextLevel();
   expectIn("Level 2");
   EXPECT_EQ(pm().carData.LevelIndex, 4);
-  EXPECT_FALSE(pm().FromShop);
+  EXPECT_FALSE(session().FromShop);
 }
 
-TEST_F(GameManagerScenes, PauseOutlivesTheSceneAndTheNextBackKeyResumes) {
+TEST_F(GameManagerScenes, EveryWayOutOfAPausedLevelOpensARunningScene) {
+  const struct {
+    const char* exit;
+    void (*leave)(GameManager&);
+    const char* scene;
+  } cases[] = {
+      {"restart", [](GameManager& gm) { gm.RestartButton(); }, "Level 1"},
+      {"reload", [](GameManager& gm) { gm.MainMenu(false); }, "Level 1"},
+      {"main menu", [](GameManager& gm) { gm.MainMenu(true); }, "Main Menu"},
+      {"next level", [](GameManager& gm) { gm.NextLevel(); }, "Level 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exit);
+    L.w->loadScene(3);
+    expectIn("Level 1");
+    L.gm().Pause();
+    c.leave(L.gm());
+    expectIn(c.scene);
+    EXPECT_FALSE(session().GameIsPaused);
+    EXPECT_EQ(L.w->time().timeScale, 1);
+    if (std::string(c.scene) == "Main Menu") L.w->loadScene(3), expectIn("Level 1");
+    // Game time runs: the new character falls, and the first back key pauses.
+    const float y = L.torso().y;
+    L.w.frames(10);
+    EXPECT_LT(L.torso().y, y - 0.05f) << "the new level stands still";
+    L.w.input().feedKey(td::Input::kBack);
+    L.w.frames(1);
+    EXPECT_TRUE(session().GameIsPaused);
+    L.gm().Resume();
+  }
+  // The store too: the scene load is asked for at time scale 1, whatever happens to the load.
   L.gm().Pause();
-  L.gm().MainMenu(false);
-  expectIn("Level 1");
-  EXPECT_TRUE(GameManager::GameIsPaused);
-  EXPECT_EQ(L.w->time().timeScale, 0);
-  L.w.input().feedKey(td::Input::kBack);
-  L.w.frames(1);
-  EXPECT_FALSE(GameManager::GameIsPaused);
+  L.gm().StoreButton();
+  EXPECT_FALSE(session().GameIsPaused);
   EXPECT_EQ(L.w->time().timeScale, 1);
-  L.w.input().feedKey(td::Input::kBack);
-  L.w.frames(1);
-  EXPECT_TRUE(GameManager::GameIsPaused);
 }
 
 TEST_F(GameManagerScenes, StoreIsBuildIndexOneAndItsAbsenceIsTheLoadersError) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level_flow/heartly_happy.h"
+#include "game/player/joint_break.h"
 #include "platform/physics/hinge_joint_2d.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
@@ -64,10 +65,10 @@ TEST_F(Face, HeartsFollowTheFace) {
 
 TEST_F(Face, TakesTheBubblesLayerWhileTheBubbleIsUp) {
   EXPECT_EQ(w.obj("Character/Head").layer(), 9);
-  bubble::isBubbleEnabled = true;
+  w.session().isBubbleEnabled = true;
   w.frames(1);
   EXPECT_EQ(w.obj("Character/Head").layer(), 14);
-  bubble::isBubbleEnabled = false;
+  w.session().isBubbleEnabled = false;
   w.frames(1);
   EXPECT_EQ(w.obj("Character/Head").layer(), 9);
 }
@@ -108,7 +109,7 @@ TEST(FaceContent, TheShippedCharacterKeepsItsDeadFace) {
       auto* joint = neck->getComponent<td::HingeJoint2D>();
       neck->getComponent<JointBreak>()->onJointBroken(*joint);
     } else {
-      JointBreak::KillPlayer = true;
+      w.session().KillPlayer = true;
     }
     w.frames(5);
     EXPECT_EQ(neck->getComponent<td::SpriteRenderer>()->sprite().image, "sprites/character_0_head_dead.svg")

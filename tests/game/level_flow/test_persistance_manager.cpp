@@ -9,6 +9,7 @@
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/persistence/binary_serializer.h"
 #include "game/register_game_types.h"
+#include "game/session/game_session.h"
 #include "platform/audio/audio_service.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/core/world.h"
@@ -59,9 +60,9 @@ class PersistanceManagerTest : public ::testing::Test {
 
 TEST_F(PersistanceManagerTest, FirstStartUsesDefaultsAndSavesAtOnce) {
   td::World& w = startApp();
-  ASSERT_NE(PersistanceManager::Instance(), nullptr);
-  EXPECT_EQ(PersistanceManager::Instance()->carData.coins, 1000);
-  EXPECT_EQ(PersistanceManager::Instance()->carData.LevelIndex, 3);
+  ASSERT_NE(PersistanceManager::Instance(*world_), nullptr);
+  EXPECT_EQ(PersistanceManager::Instance(*world_)->carData.coins, 1000);
+  EXPECT_EQ(PersistanceManager::Instance(*world_)->carData.LevelIndex, 3);
   EXPECT_FALSE(fs::exists(root_ / "GameData" / "cardata"));
   w.frame(0.02);
   EXPECT_TRUE(fs::exists(root_ / "GameData" / "cardata"));
@@ -73,17 +74,17 @@ TEST_F(PersistanceManagerTest, LoadsTheSavedRecordAtCreation) {
   saved.PlayerIndex = 2;
   BinarySerializer::Save(saved, "cardata");
   startApp();
-  EXPECT_EQ(PersistanceManager::Instance()->carData.coins, 77);
-  EXPECT_EQ(PersistanceManager::Instance()->carData.PlayerIndex, 2);
+  EXPECT_EQ(PersistanceManager::Instance(*world_)->carData.coins, 77);
+  EXPECT_EQ(PersistanceManager::Instance(*world_)->carData.PlayerIndex, 2);
 }
 
 TEST_F(PersistanceManagerTest, EnteringTheMenuAgainKeepsTheFirstInstanceAndItsState) {
   td::World& w = startApp();
   run(0.1);
-  PersistanceManager* first = PersistanceManager::Instance();
+  PersistanceManager* first = PersistanceManager::Instance(*world_);
   w.loadSceneFromJson(kLevel, "Level 1", 3);
   first->carData.coins = 1234;
-  first->MakeCoinsZero = true;
+  GameSession::of(w).MakeCoinsZero = true;
   run(0.1);
   w.loadSceneFromJson(kMenu, "Main Menu", 0);
   run(1.5);
@@ -91,9 +92,9 @@ TEST_F(PersistanceManagerTest, EnteringTheMenuAgainKeepsTheFirstInstanceAndItsSt
   auto all = w.findObjectsOfType<PersistanceManager>();
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0], first);
-  EXPECT_EQ(PersistanceManager::Instance(), first);
+  EXPECT_EQ(PersistanceManager::Instance(*world_), first);
   EXPECT_EQ(first->carData.coins, 1234);
-  EXPECT_TRUE(first->MakeCoinsZero);
+  EXPECT_TRUE(GameSession::of(w).MakeCoinsZero);
   EXPECT_TRUE(first->object().persistent());
   // The copy did not save its defaults over the file.
   EXPECT_EQ(onDisk().coins, 1234);
@@ -103,13 +104,13 @@ TEST_F(PersistanceManagerTest, EnteringTheMenuAgainKeepsTheFirstInstanceAndItsSt
 TEST_F(PersistanceManagerTest, SavesEverySecondOfGameTimeAndNotWhilePaused) {
   td::World& w = startApp();
   w.frame(0.02);  // start: the first save
-  PersistanceManager::Instance()->carData.coins = 1002;
+  PersistanceManager::Instance(*world_)->carData.coins = 1002;
   run(0.9);
   EXPECT_EQ(onDisk().coins, 1000) << "saved before the second was up";
   run(0.12);
   EXPECT_EQ(onDisk().coins, 1002);
 
-  PersistanceManager::Instance()->carData.coins = 1004;
+  PersistanceManager::Instance(*world_)->carData.coins = 1004;
   w.setTimeScale(0);
   run(5);
   EXPECT_EQ(onDisk().coins, 1002) << "saved during the pause";
@@ -121,26 +122,26 @@ TEST_F(PersistanceManagerTest, SavesEverySecondOfGameTimeAndNotWhilePaused) {
 TEST_F(PersistanceManagerTest, SavesAtQuitAndFlagsStartFalseInTheNextRun) {
   td::World& w = startApp();
   w.frame(0.02);
-  PersistanceManager* pm = PersistanceManager::Instance();
+  PersistanceManager* pm = PersistanceManager::Instance(*world_);
   pm->carData.coins = 1500;
-  pm->MakeCoinsZero = true;
-  pm->FromShop = true;
+  GameSession::of(w).MakeCoinsZero = true;
+  GameSession::of(w).FromShop = true;
   w.frame(0.02);
   w.quit();
   EXPECT_EQ(onDisk().coins, 1500);
 
   startApp();
-  pm = PersistanceManager::Instance();
+  pm = PersistanceManager::Instance(*world_);
   ASSERT_NE(pm, nullptr);
   EXPECT_EQ(pm->carData.coins, 1500);
-  EXPECT_FALSE(pm->MakeCoinsZero);
-  EXPECT_FALSE(pm->FromShop);
+  EXPECT_FALSE(GameSession::of(*world_).MakeCoinsZero);
+  EXPECT_FALSE(GameSession::of(*world_).FromShop);
 }
 
 TEST_F(PersistanceManagerTest, ClickAndPunchPlayThroughTheObjectsSource) {
   td::World& w = startApp();
   w.frame(0.02);
-  PersistanceManager* pm = PersistanceManager::Instance();
+  PersistanceManager* pm = PersistanceManager::Instance(*world_);
   auto* recorder = w.service<td::AudioService>().recorder();
   ASSERT_NE(recorder, nullptr);
   pm->NormalClick();
@@ -159,7 +160,7 @@ TEST_F(PersistanceManagerTest, LoadProblemsGoToTheWorldsLog) {
     std::fclose(f);
   }
   td::World& w = startApp();
-  EXPECT_EQ(PersistanceManager::Instance()->carData.coins, 1000);
+  EXPECT_EQ(PersistanceManager::Instance(*world_)->carData.coins, 1000);
   bool logged = false;
   for (auto& line : w.log().lines()) logged |= line.find("Cannot load") != std::string::npos;
   EXPECT_TRUE(logged);

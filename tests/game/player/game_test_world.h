@@ -1,5 +1,6 @@
 // A headless world for the game's behaviour tests: every component class registered, the real content
-// folder, a throwaway save folder, the process-wide game flags reset, and small frame helpers.
+// folder, a throwaway save folder, and small frame helpers. The game's flags live in the world's
+// session, so every test starts from the values of a fresh run of the app.
 #pragma once
 
 #include <stdlib.h>
@@ -9,13 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "game/level_flow/game_manager.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/persistence/binary_serializer.h"
-#include "game/player/bubble.h"
-#include "game/player/car_script.h"
-#include "game/player/joint_break.h"
 #include "game/register_game_types.h"
+#include "game/session/game_session.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -26,6 +24,9 @@
 namespace gametest {
 
 inline constexpr double kFrame = 0.02;
+/// The character's layers as content/physics.json names them: "Character" and "CharacterInBubble".
+inline constexpr int kCharacterLayer = 9;
+inline constexpr int kBubbleLayer = 14;
 
 class GameWorld {
  public:
@@ -33,7 +34,6 @@ class GameWorld {
     char tmpl[] = "/tmp/tugdoll-gametest-XXXXXX";
     if (mkdtemp(tmpl)) saves_ = tmpl;
     BinarySerializer::persistentDataPath = saves_.string();
-    resetFlags();
     td::World::Options o;
     o.contentDir = TUGDOLL_CONTENT_DIR;
     o.seed = seed;
@@ -46,7 +46,6 @@ class GameWorld {
   }
   ~GameWorld() {
     world_.reset();
-    resetFlags();
     BinarySerializer::persistentDataPath.clear();
     std::error_code ec;
     std::filesystem::remove_all(saves_, ec);
@@ -54,19 +53,11 @@ class GameWorld {
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
 
-  /// The flags that outlive scenes; every test starts from the values of a fresh run of the app.
-  static void resetFlags() {
-    JointBreak::KillPlayer = false;
-    GameManager::GameIsPaused = false;
-    bubble::isBubbleEnabled = false;
-    CarScript::_isCarEnabled = false;
-    CarScript::_howLongItWillStay = 0;
-  }
-
   td::World& operator*() { return *world_; }
   td::World* operator->() { return world_.get(); }
   td::World& world() { return *world_; }
   td::Input& input() { return world_->service<td::Input>(); }
+  GameSession& session() { return GameSession::of(*world_); }
 
   void load(const nlohmann::json& scene, int buildIndex = 3, const std::string& name = "Level 1") {
     world_->loadSceneFromJson(scene, name, buildIndex);

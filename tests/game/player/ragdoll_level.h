@@ -146,7 +146,7 @@ class Level {
     return *found;
   }
   bool shown(const std::string& path) { return any(path).activeInHierarchy(); }
-  CarIndexData& data() { return PersistanceManager::Instance()->carData; }
+  CarIndexData& data() { return PersistanceManager::Instance(*w)->carData; }
   td::Object& character() { return *gm()._player; }
   td::Object& part(const std::string& name) { return *character().findChild(name); }
   td::Rigidbody2D& body(const std::string& name) { return *part(name).getComponent<td::Rigidbody2D>(); }

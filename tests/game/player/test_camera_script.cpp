@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/player/camera_script.h"
+#include "game/player/joint_break.h"
 #include "game_test_world.h"
 
 using gametest::GameWorld;
@@ -121,7 +122,7 @@ TEST_F(CameraTest, AHazardDeathWithoutABreakShakesTooButAPausedShakeStandsStill)
   w.frames(2);
   const td::Vec3 rest = pos();
   w->setTimeScale(0);
-  JointBreak::KillPlayer = true;  // what a hazard does
+  w.session().KillPlayer = true;  // what a hazard does
   w.frames(5);
   EXPECT_FLOAT_EQ(cam().shakeDuration, 0.4f);
   w->setTimeScale(1);

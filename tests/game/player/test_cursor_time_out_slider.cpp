@@ -30,7 +30,7 @@ class TimeOutBar : public ::testing::Test {
   /// Loads the bar with the saved tier in place before it starts.
   void start(int tier) {
     w.load(barScene());
-    PersistanceManager::Instance()->carData.CursorSliderUpgradeValue = tier;
+    PersistanceManager::Instance(*w)->carData.CursorSliderUpgradeValue = tier;
     w.frames(1);
   }
   td::Slider& slider() { return w.get<td::Slider>("TimeOut"); }

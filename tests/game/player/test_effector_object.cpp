@@ -2,7 +2,6 @@
 // records the death, and its two power-up buttons.
 #include <gtest/gtest.h>
 
-#include "game/player/car_script.h"
 #include "game/player/effector_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -58,7 +57,7 @@ TEST(EffectorThreshold, PullsOnlyWhileTheBarHoldsMoreThanOne) {
     const float x0 = L.torso().x;
     holdRightOfTorso(L);
     L.w.frames(1);
-    expectLimbForces(L, pulls ? JointBreak::kUnbreakable : kNormalForce, "after one pulling frame");
+    expectLimbForces(L, pulls ? td::HingeJoint2D::kUnbreakable : kNormalForce, "after one pulling frame");
     L.w.seconds(1);
     if (pulls)
       EXPECT_GT(L.torso().x - x0, 5.0f);
@@ -103,7 +102,7 @@ TEST(EffectorJoints, ReleaseRestoresTheBreakForceWithinOneFrame) {
   expectLimbForces(L, kNormalForce, "before the pull");
   holdRightOfTorso(L);
   L.w.seconds(0.5);
-  expectLimbForces(L, JointBreak::kUnbreakable, "while pulling");
+  expectLimbForces(L, td::HingeJoint2D::kUnbreakable, "while pulling");
   L.release();
   L.w.frames(1);
   expectLimbForces(L, kNormalForce, "one frame after the release");
@@ -126,7 +125,7 @@ TEST(EffectorJoints, BarRunOutWhileHeldStopsTheDriveButKeepsJointsUnbreakable) {
   EXPECT_NEAR(cursor.y, target.y, 0.3f);
   EXPECT_EQ(L.cursor().transform().position().z, 0);
   L.w.seconds(1);
-  expectLimbForces(L, JointBreak::kUnbreakable, "held with an empty bar");
+  expectLimbForces(L, td::HingeJoint2D::kUnbreakable, "held with an empty bar");
   L.release();
   L.w.frames(1);
   expectLimbForces(L, kNormalForce, "after the release");
@@ -147,7 +146,7 @@ TEST(EffectorGravity, ScaleOneWhilePullingAndTwoAfterDeathOnlyWhenTheBarIsLow) {
 
   L.release();
   L.character().transform().setPosition(L.character().transform().position() + td::Vec3{0, 60, 0});
-  JointBreak::KillPlayer = true;
+  L.w.session().KillPlayer = true;
   L.w.frames(2);  // the body falls apart: every part now falls on its own
   for (auto& b : L.cursor().rb) EXPECT_EQ(b->gravityScale, 2) << "after the frame of a dead character";
   const float g = 9.81f * 0.02f;
@@ -164,7 +163,7 @@ TEST(EffectorDeath, RecordsTheTorsoXOfTheFirstFrameOfDeathOnly) {
   L.w.seconds(0.5);
   L.release();
   L.body("Torso").setVelocity({8, 6});
-  JointBreak::KillPlayer = true;
+  L.w.session().KillPlayer = true;
   L.w.frames(1);
   const float x = L.torso().x;
   EXPECT_TRUE(L.cursor()._dead);
@@ -185,7 +184,7 @@ TEST(EffectorGoal, DisablingTheCursorFloatsTheCharacterUnbreakably) {
   L.settle();
   L.cursor().setEnabled(false);
   for (auto& b : L.cursor().rb) EXPECT_EQ(b->gravityScale, 0);
-  expectLimbForces(L, JointBreak::kUnbreakable, "at the goal");
+  expectLimbForces(L, td::HingeJoint2D::kUnbreakable, "at the goal");
 }
 
 std::string text(Level& L, const std::string& path) {
@@ -216,7 +215,7 @@ TEST(EffectorCar, OneCarAtATimeAndTheButtonComesBackOnlyWithCarsLeft) {
   scene["objects"][2]["components"][1]["_carPrefab"] = {"test_car"};
   L.load(scene);
   L.settle();
-  CarScript::_howLongItWillStay = 2;  // what the vehicle sets when it is created
+  L.w.session()._howLongItWillStay = 2;  // what the vehicle sets when it is created
   L.cursor().CarButton();
   L.cursor().CarButton();
   ASSERT_EQ(L.w->findAllWithTag("car").size(), 1u);
@@ -249,7 +248,7 @@ TEST(EffectorBubble, ButtonSpendsOneRaisesItNextStepAndRearmsLater) {
   L.cursor().BubbleButton(false);
   EXPECT_EQ(L.data().HowManyBubblesLeft, 1) << "a second bubble was bought while one is up";
   L.w.seconds(1);
-  expectLimbForces(L, JointBreak::kUnbreakable, "while the bubble is up, pointer released");
+  expectLimbForces(L, td::HingeJoint2D::kUnbreakable, "while the bubble is up, pointer released");
   L.w.seconds(3.9);
   EXPECT_FALSE(interactable(L, "Canvas/HUD/BubbleButton"));
   L.w.seconds(0.14);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/level_flow/ground_end_script.h"
-#include "game/player/bubble.h"
 #include "game/player/face_change_collsion.h"
 #include "game/player/joint_break.h"
 #include "platform/render/particle_system.h"
@@ -42,7 +41,7 @@ TEST(JointBreakLimb, ABrokenArmComesOffWithoutKilling) {
   // An arm joint that cannot hold the arm's own weight breaks on landing.
   Level L({nullptr, nullptr, 0.5});
   ASSERT_TRUE(runUntil(L, 3, [&] { return L.hinge("ArmL") == nullptr; })) << "the weak arm never broke";
-  EXPECT_FALSE(JointBreak::KillPlayer);
+  EXPECT_FALSE(L.w.session().KillPlayer);
   EXPECT_EQ(L.part("ArmL").tag(), "Untagged");
   EXPECT_FALSE(L.limb("ArmL").enabled());
   EXPECT_EQ(breakSounds(L, "ArmL"), 1u);
@@ -57,7 +56,7 @@ TEST(JointBreakLimb, ABrokenArmComesOffWithoutKilling) {
   L.holdAt(L.torso() + td::Vec2{8, 0.5f});
   L.w.seconds(1);
   EXPECT_GT(L.torso().x - x0, 4.0f);
-  EXPECT_FALSE(JointBreak::KillPlayer);
+  EXPECT_FALSE(L.w.session().KillPlayer);
 }
 
 TEST(JointBreakLimb, JointsHoldWhilePulledAndBreakOnceReleased) {
@@ -70,7 +69,7 @@ TEST(JointBreakLimb, JointsHoldWhilePulledAndBreakOnceReleased) {
   L.release();
   EXPECT_TRUE(runUntil(L, 3, [&] { return L.hinge("LegL") == nullptr || L.hinge("ArmL") == nullptr; }))
       << "no joint broke after the release";
-  EXPECT_FALSE(JointBreak::KillPlayer);
+  EXPECT_FALSE(L.w.session().KillPlayer);
 }
 
 TEST(JointBreakLimb, ForceOperationsSkipBrokenJoints) {
@@ -93,13 +92,14 @@ TEST_P(JointBreakDeath, EveryIntactPartPlaysItsSoundOnceAndLetsGo) {
   // A neck that cannot hold the head breaks on landing.
   Level L(neck ? ragdoll::Breaks{0.5} : ragdoll::Breaks{});
   if (neck) {
-    ASSERT_TRUE(runUntil(L, 3, [] { return JointBreak::KillPlayer; })) << "the weak neck never broke";
+    ASSERT_TRUE(runUntil(L, 3, [&L] { return static_cast<bool>(L.w.session().KillPlayer); }))
+        << "the weak neck never broke";
     EXPECT_EQ(L.hinge("Neck"), nullptr);
     EXPECT_TRUE(L.limb("Neck").isBroken);
     EXPECT_EQ(L.part("Neck").tag(), "Untagged");
   } else {
     L.settle();
-    JointBreak::KillPlayer = true;
+    L.w.session().KillPlayer = true;
     L.w.frames(1);
   }
   // In the frame of the death:
@@ -128,33 +128,33 @@ TEST(JointBreakFlag, EveryNewCharacterClearsItWhenEnabledAndWhenStarted) {
   Level L;
   L.w.frames(1);
   td::Template& t = L.w->loadTemplate(ragdoll::kCharacter);
-  JointBreak::KillPlayer = true;
+  L.w.session().KillPlayer = true;
   L.w->instantiate(t, {10, 6, 0});
-  EXPECT_FALSE(JointBreak::KillPlayer) << "not cleared when the limbs were enabled";
-  JointBreak::KillPlayer = true;
+  EXPECT_FALSE(L.w.session().KillPlayer) << "not cleared when the limbs were enabled";
+  L.w.session().KillPlayer = true;
   L.w.frames(1);
-  EXPECT_FALSE(JointBreak::KillPlayer) << "not cleared when the limbs started";
+  EXPECT_FALSE(L.w.session().KillPlayer) << "not cleared when the limbs started";
 }
 
 TEST(JointBreakLayers, PartsFollowTheBubbleTheirChildrenStayOnTheBubbleLayer) {
   Level L({nullptr, nullptr, 0.5});
   ASSERT_TRUE(runUntil(L, 3, [&] { return L.hinge("ArmL") == nullptr; }));
   L.w.frames(1);
-  EXPECT_EQ(L.part("Neck").layer(), JointBreak::kNormalLayer);
+  EXPECT_EQ(L.part("Neck").layer(), gametest::kCharacterLayer);
   for (const char* name : {"ArmR", "LegL", "LegR"}) {
-    EXPECT_EQ(L.part(name).layer(), JointBreak::kNormalLayer) << name;
+    EXPECT_EQ(L.part(name).layer(), gametest::kCharacterLayer) << name;
     ASSERT_NE(L.part(name).child(0), nullptr);
-    EXPECT_EQ(L.part(name).child(0)->layer(), JointBreak::kBubbleLayer) << name;
+    EXPECT_EQ(L.part(name).child(0)->layer(), gametest::kBubbleLayer) << name;
   }
   const int armLayer = L.part("ArmL").layer();
-  bubble::isBubbleEnabled = true;
+  L.w.session().isBubbleEnabled = true;
   L.w.frames(1);
   for (const char* name : {"Neck", "ArmR", "LegL", "LegR"})
-    EXPECT_EQ(L.part(name).layer(), JointBreak::kBubbleLayer);
+    EXPECT_EQ(L.part(name).layer(), gametest::kBubbleLayer);
   EXPECT_EQ(L.part("ArmL").layer(), armLayer) << "a detached part switched layers";
-  bubble::isBubbleEnabled = false;
+  L.w.session().isBubbleEnabled = false;
   L.w.frames(1);
-  EXPECT_EQ(L.part("ArmR").layer(), JointBreak::kNormalLayer);
+  EXPECT_EQ(L.part("ArmR").layer(), gametest::kCharacterLayer);
 }
 
 TEST(FaceChangeCollsion, FollowsTheBubbleAndReportsAMissingNeck) {
@@ -166,11 +166,11 @@ TEST(FaceChangeCollsion, FollowsTheBubbleAndReportsAMissingNeck) {
     w.frames(1);
     EXPECT_EQ(w.get<FaceChangeCollsion>("Face")._jointBreak.get() != nullptr, withNeck);
     EXPECT_EQ(w->log().count("Couldn't Find Neck!!!!"), withNeck ? 0u : 1u);
-    EXPECT_EQ(w.obj("Face").layer(), JointBreak::kNormalLayer);
-    bubble::isBubbleEnabled = true;
+    EXPECT_EQ(w.obj("Face").layer(), gametest::kCharacterLayer);
+    w.session().isBubbleEnabled = true;
     w.frames(1);
-    EXPECT_EQ(w.obj("Face").layer(), JointBreak::kBubbleLayer);
-    bubble::isBubbleEnabled = false;
+    EXPECT_EQ(w.obj("Face").layer(), gametest::kBubbleLayer);
+    w.session().isBubbleEnabled = false;
   }
 }
 
@@ -185,8 +185,8 @@ TEST(GroundEndScript, KillsThePlayerOrItsBubbleOnly) {
     w.obj("Faller").setTag(tag);
     w.seconds(2);
     const bool kills = std::string(tag) == "Player" || std::string(tag) == "bubble";
-    EXPECT_EQ(JointBreak::KillPlayer, kills) << tag;
-    JointBreak::KillPlayer = false;
+    EXPECT_EQ(w.session().KillPlayer, kills) << tag;
+    w.session().KillPlayer = false;
   }
 }
 

@@ -40,7 +40,7 @@ class LevelOne : public ::testing::Test {
 
 TEST_F(LevelOne, TheCharacterLandsWhole) {
   w.seconds(3);
-  EXPECT_FALSE(JointBreak::KillPlayer);
+  EXPECT_FALSE(w.session().KillPlayer);
   EXPECT_EQ(detached(), "");
   EXPECT_NEAR(torso().x, -35, 0.5);
   EXPECT_GT(torso().y, 4.5) << "the character fell through the start";
@@ -75,7 +75,7 @@ TEST_P(LevelOneDrops, FallsBreakLegsFirstAndTheNeckOnlyWhenHeavy) {
   character().transform().setPosition(character().transform().position() + td::Vec3{0, d.height, 0});
   for (auto& part : character().children()) part->getComponent<td::Rigidbody2D>()->setVelocity({0, 0});
   w.seconds(5);
-  EXPECT_EQ(JointBreak::KillPlayer, d.dies);
+  EXPECT_EQ(w.session().KillPlayer, d.dies);
   EXPECT_EQ(detached(), d.detached);
 }
 
@@ -91,7 +91,7 @@ TEST_F(LevelOne, APitEndsInTheKillZone) {
   // Over the gap after the step.
   character().transform().setPosition(character().transform().position() + td::Vec3{-12 - torso().x, 0, 0});
   w.seconds(4);
-  EXPECT_TRUE(JointBreak::KillPlayer);
+  EXPECT_TRUE(w.session().KillPlayer);
 }
 
 }  // namespace

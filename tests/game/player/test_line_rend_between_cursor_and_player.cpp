@@ -37,7 +37,7 @@ class CursorLine : public ::testing::Test {
   void SetUp() override {
     w.load(kScene);
     // Tier 20 so that holding does not drain the bar while the test reads the colours.
-    PersistanceManager::Instance()->carData.CursorSliderUpgradeValue = 20;
+    PersistanceManager::Instance(*w)->carData.CursorSliderUpgradeValue = 20;
     w.get<Effector_Object>("Effector").Player = &w.obj("Torso");
     w.frames(1);
   }
