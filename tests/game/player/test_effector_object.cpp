@@ -256,3 +256,28 @@ TEST(EffectorBubble, ButtonSpendsOneRaisesItNextStepAndRearmsLater) {
 }
 
 }  // namespace
+
+TEST(EffectorSpends, ReachTheDiskWithinASecondOrAtQuitWhenPaused) {
+  for (const bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "spent while paused" : "spent in play");
+    Level L({}, false);
+    L.w->addTemplate("test_car", json::parse(R"({"name": "TestCar", "tag": "car"})"));
+    json scene = ragdoll::level();
+    scene["objects"][2]["components"][1]["_carPrefab"] = {"test_car"};
+    L.load(scene);
+    L.settle();
+    if (paused) L.gm().Pause();
+    L.cursor().BubbleButton(false);
+    L.cursor().CarButton();
+    L.w.seconds(1.02);
+    const CarIndexData before = BinarySerializer::Load<CarIndexData>("cardata");
+    if (!paused) {
+      EXPECT_EQ(before.HowManyBubblesLeft, 9);
+      EXPECT_EQ(before.HowManyCarsLeft, 9);
+    }
+    L.w->quit();
+    const CarIndexData after = BinarySerializer::Load<CarIndexData>("cardata");
+    EXPECT_EQ(after.HowManyBubblesLeft, 9);
+    EXPECT_EQ(after.HowManyCarsLeft, 9);
+  }
+}
