@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/physics/field_checks.h"
-#include "platform/physics/polygon_pieces.h"
+#include "platform/physics/internal/field_checks.h"
+#include "platform/physics/internal/polygon_pieces.h"
 
 namespace td {
 

@@ -1,7 +1,7 @@
 #include "platform/physics/collider_2d.h"
 
-#include "platform/physics/field_checks.h"
-#include "platform/physics/physics_impl.h"
+#include "platform/physics/internal/field_checks.h"
+#include "platform/physics/internal/physics_impl.h"
 #include "platform/physics/physics_world.h"
 
 namespace td {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/field_checks.h"
-#include "platform/physics/physics_impl.h"
+#include "platform/physics/internal/field_checks.h"
+#include "platform/physics/internal/physics_impl.h"
 #include "platform/physics/physics_world.h"
 
 namespace td {
