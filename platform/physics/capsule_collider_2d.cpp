@@ -25,12 +25,6 @@ void CapsuleCollider2D::setSize(Vec2 s) {
   shapeChanged();
 }
 
-void CapsuleCollider2D::setDirection(CapsuleDirection d) {
-  if (d == direction_) return;
-  direction_ = d;
-  shapeChanged();
-}
-
 std::string CapsuleCollider2D::buildShapes(std::vector<ColliderShape>& out) const {
   const bool vertical = direction_ == CapsuleDirection::Vertical;
   const float across = vertical ? size_.x : size_.y;

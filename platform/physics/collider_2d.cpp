@@ -63,27 +63,9 @@ void Collider2D::setTrigger(bool t) {
   shapeChanged();  // contacts start anew: the overlap is a trigger entry, or a collision
 }
 
-void Collider2D::setOffset(Vec2 o) {
-  if (o == offset_) return;
-  offset_ = o;
-  shapeChanged();
-}
-
 void Collider2D::setDensity(float d) {
   if (d == density_) return;
   density_ = d;
-  materialChanged();
-}
-
-void Collider2D::setFriction(float f) {
-  if (f == friction_) return;
-  friction_ = f;
-  materialChanged();
-}
-
-void Collider2D::setBounciness(float b) {
-  if (b == bounciness_) return;
-  bounciness_ = b;
   materialChanged();
 }
 

@@ -21,12 +21,6 @@ void EdgeCollider2D::setPoints(std::vector<Vec2> p) {
   shapeChanged();
 }
 
-void EdgeCollider2D::setClosed(bool c) {
-  if (c == closed_) return;
-  closed_ = c;
-  shapeChanged();
-}
-
 std::string EdgeCollider2D::buildShapes(std::vector<ColliderShape>& out) const {
   ColliderShape s;
   s.kind = closed_ ? ColliderShape::Kind::Loop : ColliderShape::Kind::Chain;

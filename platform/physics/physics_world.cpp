@@ -36,11 +36,6 @@ const PhysicsSettings& PhysicsWorld::settings() const {
   return impl_->settings;
 }
 
-void PhysicsWorld::setGravity(Vec2 g) {
-  impl_->settings.gravity = g;
-  impl_->b2.SetGravity(b2v(g));
-}
-
 void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
   impl_->setLayersCollide(a, b, collide);
 }
