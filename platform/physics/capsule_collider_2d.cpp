@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/physics/field_checks.h"
-#include "platform/physics/polygon_pieces.h"
+#include "platform/physics/internal/field_checks.h"
+#include "platform/physics/internal/polygon_pieces.h"
 
 namespace td {
 
@@ -22,12 +22,6 @@ void CapsuleCollider2D::setSizeField(physics_detail::PositiveSize s) {
 void CapsuleCollider2D::setSize(Vec2 s) {
   if (s == size_) return;
   size_ = s;
-  shapeChanged();
-}
-
-void CapsuleCollider2D::setDirection(CapsuleDirection d) {
-  if (d == direction_) return;
-  direction_ = d;
   shapeChanged();
 }
 

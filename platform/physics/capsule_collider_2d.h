@@ -11,10 +11,7 @@ class CapsuleCollider2D final : public Collider2D {
   TD_COMPONENT(CapsuleCollider2D)
  public:
   /// Overall width and height, round ends included.
-  Vec2 size() const { return size_; }
   void setSize(Vec2 s);
-  CapsuleDirection direction() const { return direction_; }
-  void setDirection(CapsuleDirection d);
 
  protected:
   std::string buildShapes(std::vector<ColliderShape>& out) const override;

@@ -1,6 +1,6 @@
 #include "platform/physics/circle_collider_2d.h"
 
-#include "platform/physics/field_checks.h"
+#include "platform/physics/internal/field_checks.h"
 
 namespace td {
 

@@ -8,7 +8,6 @@ namespace td {
 class CircleCollider2D final : public Collider2D {
   TD_COMPONENT(CircleCollider2D)
  public:
-  float radius() const { return radius_; }
   void setRadius(float r);
 
  protected:

@@ -1,7 +1,7 @@
 #include "platform/physics/collider_2d.h"
 
-#include "platform/physics/field_checks.h"
-#include "platform/physics/physics_impl.h"
+#include "platform/physics/internal/field_checks.h"
+#include "platform/physics/internal/physics_impl.h"
 #include "platform/physics/physics_world.h"
 
 namespace td {
@@ -63,27 +63,9 @@ void Collider2D::setTrigger(bool t) {
   shapeChanged();  // contacts start anew: the overlap is a trigger entry, or a collision
 }
 
-void Collider2D::setOffset(Vec2 o) {
-  if (o == offset_) return;
-  offset_ = o;
-  shapeChanged();
-}
-
 void Collider2D::setDensity(float d) {
   if (d == density_) return;
   density_ = d;
-  materialChanged();
-}
-
-void Collider2D::setFriction(float f) {
-  if (f == friction_) return;
-  friction_ = f;
-  materialChanged();
-}
-
-void Collider2D::setBounciness(float b) {
-  if (b == bounciness_) return;
-  bounciness_ = b;
   materialChanged();
 }
 

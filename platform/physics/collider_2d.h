@@ -33,13 +33,8 @@ class Collider2D : public Component {
   /// A trigger detects overlaps and pushes nothing. Reads and assigns like a bool.
   Setting<bool, Collider2D, &Collider2D::setTrigger> isTrigger{*this, false};
   Vec2 offset() const { return offset_; }
-  void setOffset(Vec2 o);
-  float density() const { return density_; }  // kg per square unit
-  void setDensity(float d);
-  float friction() const { return friction_; }
-  void setFriction(float f);
+  void setDensity(float d);  // kg per square unit
   float bounciness() const { return bounciness_; }
-  void setBounciness(float b);
 
   /// The body this collider moves with; null for a static collider.
   Rigidbody2D* attachedRigidbody() const;

@@ -29,7 +29,6 @@ struct Collision2D {
 
   const std::string& name() const { return object->name(); }
   const std::string& tag() const { return object->tag(); }
-  bool compareTag(const std::string& t) const { return object->compareTag(t); }
 };
 
 }  // namespace td

@@ -1,6 +1,6 @@
 #include "platform/physics/edge_collider_2d.h"
 
-#include "platform/physics/field_checks.h"
+#include "platform/physics/internal/field_checks.h"
 
 namespace td {
 
@@ -18,12 +18,6 @@ void EdgeCollider2D::setPointsField(physics_detail::ChainPoints p) {
 void EdgeCollider2D::setPoints(std::vector<Vec2> p) {
   if (p == points_) return;
   points_ = std::move(p);
-  shapeChanged();
-}
-
-void EdgeCollider2D::setClosed(bool c) {
-  if (c == closed_) return;
-  closed_ = c;
   shapeChanged();
 }
 

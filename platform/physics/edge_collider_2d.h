@@ -9,10 +9,7 @@ namespace td {
 class EdgeCollider2D final : public Collider2D {
   TD_COMPONENT(EdgeCollider2D)
  public:
-  const std::vector<Vec2>& points() const { return points_; }
   void setPoints(std::vector<Vec2> p);
-  bool closed() const { return closed_; }
-  void setClosed(bool c);
 
  protected:
   std::string buildShapes(std::vector<ColliderShape>& out) const override;

@@ -1,10 +1,9 @@
 #include "platform/physics/hinge_joint_2d.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "platform/physics/field_checks.h"
-#include "platform/physics/physics_impl.h"
+#include "platform/physics/internal/field_checks.h"
+#include "platform/physics/internal/physics_impl.h"
 #include "platform/physics/physics_world.h"
 
 namespace td {
@@ -74,24 +73,6 @@ Vec2 HingeJoint2D::connectedAnchor() const {
   return r && r->resolved ? r->connectedLocal : connectedAnchor_;
 }
 
-void HingeJoint2D::setConnectedAnchor(Vec2 a) {
-  connectedAnchor_ = a;
-  autoConfigure_ = false;
-  remake();
-}
-
-void HingeJoint2D::setAutoConfigureConnectedAnchor(bool a) {
-  if (a == autoConfigure_) return;
-  autoConfigure_ = a;
-  remake();
-}
-
-void HingeJoint2D::setEnableCollision(bool c) {
-  if (c == enableCollision_) return;
-  enableCollision_ = c;
-  remake();
-}
-
 void HingeJoint2D::setUseLimits(bool u) {
   useLimits_ = u;
   pushMotion();
@@ -139,17 +120,6 @@ float HingeJoint2D::jointAngle() const {
 float HingeJoint2D::jointSpeed() const {
   JointRec* r = rec_.value;
   return r && r->joint ? r->joint->GetJointSpeed() * kRad2Deg : 0;
-}
-
-float HingeJoint2D::reactionForce() const {
-  JointRec* r = rec_.value;
-  return r && r->joint ? r->joint->GetReactionForce(static_cast<float>(1.0 / r->impl->lastStep)).Length() : 0;
-}
-
-float HingeJoint2D::reactionTorque() const {
-  JointRec* r = rec_.value;
-  return r && r->joint ? std::fabs(r->joint->GetReactionTorque(static_cast<float>(1.0 / r->impl->lastStep)))
-                       : 0;
 }
 
 bool HingeJoint2D::isSimulated() const {

@@ -28,30 +28,17 @@ class HingeJoint2D final : public Component {
   Rigidbody2D* connectedBody() const { return connectedBody_.get(); }
   void setConnectedBody(Rigidbody2D* b);
   /// In this object's local space.
-  Vec2 anchor() const { return anchor_; }
   void setAnchor(Vec2 a);
   /// In the connected object's local space, or the world's without a connected body. Unless
   /// `autoConfigureConnectedAnchor` is off, it is where `anchor` is when the hinge is made.
   Vec2 connectedAnchor() const;
-  void setConnectedAnchor(Vec2 a);
-  bool autoConfigureConnectedAnchor() const { return autoConfigure_; }
-  void setAutoConfigureConnectedAnchor(bool a);
-  /// Whether the two bodies still collide with each other.
-  bool enableCollision() const { return enableCollision_; }
-  void setEnableCollision(bool c);
 
   // How it moves; changes take effect at once.
-  /// Degrees: this body's turn relative to the connected one since the hinge was made.
-  bool useLimits() const { return useLimits_; }
   void setUseLimits(bool u);
-  float lowerAngle() const { return lowerAngle_; }
-  float upperAngle() const { return upperAngle_; }
+  /// Degrees: this body's turn relative to the connected one since the hinge was made.
   void setLimits(float lowerDeg, float upperDeg);
-  bool useMotor() const { return useMotor_; }
   void setUseMotor(bool u);
-  float motorSpeed() const { return motorSpeed_; }  // degrees per second, counter-clockwise
-  void setMotorSpeed(float degPerSecond);
-  float maxMotorTorque() const { return maxMotorTorque_; }
+  void setMotorSpeed(float degPerSecond);  // counter-clockwise
   void setMaxMotorTorque(float t);
 
   /// Newtons and newton metres, compared with the reaction after each step. Infinite (never) unless set.
@@ -61,9 +48,6 @@ class HingeJoint2D final : public Component {
   /// Degrees and degrees per second of this body relative to the connected one.
   float jointAngle() const;
   float jointSpeed() const;
-  /// The reaction force and torque of the last step.
-  float reactionForce() const;
-  float reactionTorque() const;
   /// True while the constraint is in the simulation.
   bool isSimulated() const;
 
@@ -83,7 +67,7 @@ class HingeJoint2D final : public Component {
   Vec2 anchor_{};
   Vec2 connectedAnchor_{};
   bool autoConfigure_ = true;
-  bool enableCollision_ = false;
+  bool enableCollision_ = false;  // the two bodies still collide with each other
   bool useLimits_ = false;
   float lowerAngle_ = 0;
   float upperAngle_ = 0;

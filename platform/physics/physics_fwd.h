@@ -1,4 +1,4 @@
-// Names the physics components share without showing their insides (the records live in physics_world.cpp).
+// Names the physics components share without showing their insides (internal/physics_impl.h has them).
 #pragma once
 
 namespace td {

@@ -62,6 +62,13 @@ int PhysicsSettings::layerIndex(std::string_view name) const {
   return -1;
 }
 
+int PhysicsSettings::layerNamed(std::string_view name) const {
+  const int i = layerIndex(name);
+  if (i < 0)
+    throw ContentError("physics layer \"" + std::string(name) + "\" is not named in content/physics.json");
+  return i;
+}
+
 PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& doc, const std::string& file) {
   PhysicsSettings s;
   if (!doc.is_object()) throw ContentError(file + ": expects an object {\"gravity\": ..., ...}");

@@ -30,6 +30,8 @@ struct PhysicsSettings {
   void setCollides(int a, int b, bool collide);
   /// The layer with this name, -1 when there is none.
   int layerIndex(std::string_view name) const;
+  /// The layer with this name; throws a ContentError naming the layer and physics.json when there is none.
+  int layerNamed(std::string_view name) const;
 
   /// Reads the settings document; a bad value throws a ContentError that names `file` and the key.
   static PhysicsSettings fromJson(const nlohmann::json& doc, const std::string& file);

@@ -42,7 +42,6 @@ class PhysicsWorld final : public System {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   const PhysicsSettings& settings() const;
-  void setGravity(Vec2 g);
   /// Takes effect from the next step, also for colliders that touch now.
   void setLayersCollide(int a, int b, bool collide);
 

@@ -1,7 +1,7 @@
 #include "platform/physics/polygon_collider_2d.h"
 
-#include "platform/physics/field_checks.h"
-#include "platform/physics/polygon_pieces.h"
+#include "platform/physics/internal/field_checks.h"
+#include "platform/physics/internal/polygon_pieces.h"
 
 namespace td {
 

@@ -1,7 +1,7 @@
 #include "platform/physics/rigidbody_2d.h"
 
-#include "platform/physics/field_checks.h"
-#include "platform/physics/physics_impl.h"
+#include "platform/physics/internal/field_checks.h"
+#include "platform/physics/internal/physics_impl.h"
 #include "platform/physics/physics_world.h"
 
 namespace td {
@@ -67,23 +67,9 @@ void Rigidbody2D::setGravityScale(float s) {
   }
 }
 
-void Rigidbody2D::setLinearDamping(float d) {
-  linearDamping_ = d;
-  if (BodyRec* r = rec_.value) r->body->SetLinearDamping(d);
-}
-
 void Rigidbody2D::setAngularDamping(float d) {
   angularDamping_ = d;
   if (BodyRec* r = rec_.value) r->body->SetAngularDamping(d);
-}
-
-void Rigidbody2D::setFreezeRotation(bool f) {
-  if (f == freezeRotation_) return;
-  freezeRotation_ = f;
-  if (BodyRec* r = rec_.value) {
-    r->body->SetFixedRotation(f);
-    r->impl->applyMass(r);
-  }
 }
 
 void Rigidbody2D::onEnabled() {
@@ -132,15 +118,6 @@ void Rigidbody2D::addForce(Vec2 force, ForceMode mode) {
     r->body->ApplyLinearImpulseToCenter({force.x, force.y}, true);
 }
 
-void Rigidbody2D::addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode mode) {
-  BodyRec* r = rec_.value;
-  if (!r) return;
-  if (mode == ForceMode::Force)
-    r->body->ApplyForce({force.x, force.y}, {worldPoint.x, worldPoint.y}, true);
-  else
-    r->body->ApplyLinearImpulse({force.x, force.y}, {worldPoint.x, worldPoint.y}, true);
-}
-
 void Rigidbody2D::addTorque(float torque, ForceMode mode) {
   BodyRec* r = rec_.value;
   if (!r) return;
@@ -164,13 +141,6 @@ float Rigidbody2D::inertia() const {
   return r->body->GetInertia();
 }
 
-Vec2 Rigidbody2D::worldCenterOfMass() const {
-  BodyRec* r = rec_.value;
-  if (!r) return transform().position().xy();
-  r->impl->flush();
-  return {r->body->GetWorldCenter().x, r->body->GetWorldCenter().y};
-}
-
 Vec2 Rigidbody2D::position() const {
   if (BodyRec* r = rec_.value) return {r->body->GetPosition().x, r->body->GetPosition().y};
   return transform().position().xy();
@@ -184,10 +154,6 @@ float Rigidbody2D::rotation() const {
 bool Rigidbody2D::isAwake() const {
   BodyRec* r = rec_.value;
   return r && r->body->IsAwake();
-}
-
-void Rigidbody2D::wakeUp() {
-  if (BodyRec* r = rec_.value) r->body->SetAwake(true);
 }
 
 bool Rigidbody2D::isSimulated() const {

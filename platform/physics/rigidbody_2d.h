@@ -22,7 +22,6 @@ class Rigidbody2D final : public Component {
   ~Rigidbody2D() override;
 
   // Settings take effect at once (a body at rest wakes when its gravity changes).
-  BodyType bodyType() const { return bodyType_; }
   void setBodyType(BodyType t);
   /// The mass the simulation uses, in kg: the one set, or the colliders' area × density (before the body
   /// is first enabled: the one set, or 0).
@@ -33,11 +32,7 @@ class Rigidbody2D final : public Component {
   /// Reads and assigns like a float.
   Setting<float, Rigidbody2D, &Rigidbody2D::setGravityScale> gravityScale{*this, 1};
   float linearDamping() const { return linearDamping_; }
-  void setLinearDamping(float d);
-  float angularDamping() const { return angularDamping_; }
   void setAngularDamping(float d);
-  bool freezeRotation() const { return freezeRotation_; }
-  void setFreezeRotation(bool f);
 
   /// World units per second. Setting it replaces the velocity the next step starts from.
   Vec2 velocity() const;
@@ -49,17 +44,14 @@ class Rigidbody2D final : public Component {
   /// A force acts during the next step only (velocity change = force × step ÷ mass); an impulse changes
   /// the velocity at once (by impulse ÷ mass).
   void addForce(Vec2 force, ForceMode mode = ForceMode::Force);
-  void addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode mode = ForceMode::Force);
   /// Torque in N·m for the next step, or an angular impulse in N·m·s (counter-clockwise positive).
   void addTorque(float torque, ForceMode mode = ForceMode::Force);
 
   float inertia() const;
-  Vec2 worldCenterOfMass() const;
   /// The body's pose as the simulation has it (the transform's, after a step).
   Vec2 position() const;
   float rotation() const;  // degrees
   bool isAwake() const;
-  void wakeUp();
   /// True while the body takes part in the simulation (enabled on an active object).
   bool isSimulated() const;
 

@@ -188,6 +188,23 @@ TEST(Settings, TheGameFileNamesTheCharacterLayersAndWhatTheyTouch) {
   EXPECT_EQ(physics.settings().gravity, td::Vec2(0, -5));
 }
 
+TEST(Settings, ALayerIsFoundByTheNameTheGameFileGivesIt) {
+  const td::PhysicsSettings s = td::PhysicsSettings::fromFile(
+      std::string(TUGDOLL_CONTENT_DIR) + "/physics.json", "content/physics.json");
+  EXPECT_EQ(s.layerNamed("Character"), 9);
+  EXPECT_EQ(s.layerNamed("CharacterInBubble"), 14);
+  EXPECT_EQ(s.layerNamed("Default"), 0);
+  for (const char* missing : {"Charakter", "character", ""}) {
+    try {
+      s.layerNamed(missing);
+      ADD_FAILURE() << "no error for \"" << missing << "\"";
+    } catch (const td::ContentError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("physics layer \"") + missing + "\" is not named in content/physics.json");
+    }
+  }
+}
+
 TEST(Settings, BadSettingsGiveOneClearLine) {
   struct Case {
     const char* doc;

@@ -4,6 +4,9 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -88,44 +91,50 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   b2Body* ground = nullptr;  // the world side of hinges without a connected body
   double lastStep = 0.02;
 
-  // Components.
+  // The step (step.cpp).
+  /// Brings everything made or changed since the last step into the simulation.
+  void prepare();
+  void flush();
+  void simulate(double step);
+  void setLayersCollide(int a, int b, bool collide);
+  size_t bodyCount() const { return synced.size(); }
+
+  // Bodies (bodies.cpp).
   BodyRec* bodyFor(Rigidbody2D& rb);
   void bodyEnabled(BodyRec* r);
   void bodyDisabled(BodyRec* r);
   void releaseBody(Rigidbody2D& rb);
   void bodyTypeChanged(BodyRec* r);
   void applyMass(BodyRec* b);
+  static Rigidbody2D* nearestBody(const Object& o);
+
+  // Colliders (fixtures.cpp).
   ColliderRec* colliderFor(Collider2D& c);
   void colliderEnabled(ColliderRec* r);
   void colliderDisabled(ColliderRec* r);
   void colliderChanged(ColliderRec* r);
   void updateMaterial(ColliderRec* r);
   void releaseCollider(Collider2D& c);
+
+  // Joints (joints.cpp).
   JointRec* jointFor(HingeJoint2D& j);
   void jointEnabled(JointRec* r);
   void jointDisabled(JointRec* r);
   void releaseJoint(HingeJoint2D& j);
   void remakeJoint(JointRec* r);
-  static Rigidbody2D* nearestBody(const Object& o);
-
-  /// Brings everything made or changed since the last step into the simulation.
-  void prepare();
-  void flush();
-  void simulate(double step);
-
-  std::vector<Collider2D*> overlapCircle(Vec2 center, float radius, LayerMask mask, bool triggers);
-  std::vector<Collider2D*> overlapPoint(Vec2 point, LayerMask mask, bool triggers);
-  void debugView(PhysicsDebugView& out);
-  void setLayersCollide(int a, int b, bool collide);
-  size_t bodyCount() const { return synced.size(); }
   size_t jointCount() const;
+  void SayGoodbye(b2Joint* j) override;
+  void SayGoodbye(b2Fixture*) override {}
 
-  // Box2D callbacks.
+  // Contacts (contacts.cpp).
   void BeginContact(b2Contact* c) override;
   void EndContact(b2Contact* c) override;
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
-  void SayGoodbye(b2Joint* j) override;
-  void SayGoodbye(b2Fixture*) override {}
+
+  // Queries (queries.cpp) and the debug view (debug_view.cpp).
+  std::vector<Collider2D*> overlapCircle(Vec2 center, float radius, LayerMask mask, bool triggers);
+  std::vector<Collider2D*> overlapPoint(Vec2 point, LayerMask mask, bool triggers);
+  void debugView(PhysicsDebugView& out);
 
  private:
   struct PairRef {
@@ -134,23 +143,23 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
     int count;
   };
 
+  void problem(bool& reported, const Component& c, const std::string& what);
+  void writePose(BodyRec* b);
+  void rehomeBelow(BodyRec* b);
+  void addSynced(BodyRec* b);
+  void removeSynced(BodyRec* b);
+  void setMover(BodyRec* b, bool mover);
+  void queue(ColliderRec* r);
   void attach(ColliderRec* r);
   void detach(ColliderRec* r);
   void removeActive(ColliderRec* r);
   void buildFixtures(ColliderRec* r);
   void refilter(ColliderRec* r);
   void layerChanged(BodyRec* b, int layer);
-  void rehomeBelow(BodyRec* b);
-  void queue(ColliderRec* r);
   void createJoint(JointRec* j);
   void destroyJoint(JointRec* j);
-  void problem(bool& reported, const Component& c, const std::string& what);
-  void addSynced(BodyRec* b);
-  void removeSynced(BodyRec* b);
-  void setMover(BodyRec* b, bool mover);
-  void writePose(BodyRec* b);
-  int pairRef(const ColliderRec* a, const ColliderRec* b, int delta);
   void checkBreaks(double step);
+  int pairRef(const ColliderRec* a, const ColliderRec* b, int delta);
   void deliverContacts();
   void deliverBreaks();
   template <class Call, class Still>
@@ -186,6 +195,49 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
 
 inline ColliderRec* recOf(const b2Fixture* f) {
   return reinterpret_cast<ColliderRec*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+// ---- shared by the record sources ----
+
+inline b2Vec2 b2v(Vec2 v) {
+  return {v.x, v.y};
+}
+inline Vec2 tdv(b2Vec2 v) {
+  return {v.x, v.y};
+}
+
+inline int depthOf(const Object& o) {
+  int d = 0;
+  for (const Object* p = o.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+/// Transform::changeStamp(), inline: it runs for every simulated body before every step.
+inline uint64_t stampOf(const Object* o) {
+  uint64_t s = o->transform().ownStamp();
+  for (o = o->parent(); o; o = o->parent()) s = std::max(s, o->transform().ownStamp());
+  return s;
+}
+
+/// The newest own stamp of the objects from `o` up to, not including, `stop`.
+inline uint64_t chainStamp(const Object* o, const Object* stop) {
+  uint64_t s = 0;
+  for (; o && o != stop; o = o->parent()) s = std::max(s, o->transform().ownStamp());
+  return s;
+}
+
+/// A world point in the local frame of an object's pose (position and z turn, without scale).
+inline Vec2 toPoseLocal(const Transform& t, Vec3 world) {
+  const Vec3 p = t.position();
+  const float a = t.angleZ() * kDeg2Rad, c = std::cos(a), s = std::sin(a);
+  const float dx = world.x - p.x, dy = world.y - p.y;
+  return {c * dx + s * dy, -s * dx + c * dy};
+}
+
+template <class T>
+void eraseValue(std::vector<T>& v, const T& x) {
+  auto it = std::find(v.begin(), v.end(), x);
+  if (it != v.end()) v.erase(it);
 }
 
 }  // namespace td::physics_detail

@@ -1,8 +1,8 @@
-#include "platform/physics/field_checks.h"
+#include "platform/physics/internal/field_checks.h"
 
 #include <nlohmann/json.hpp>
 
-#include "platform/physics/polygon_pieces.h"
+#include "platform/physics/internal/polygon_pieces.h"
 
 namespace td {
 

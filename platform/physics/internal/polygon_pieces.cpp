@@ -1,4 +1,4 @@
-#include "platform/physics/polygon_pieces.h"
+#include "platform/physics/internal/polygon_pieces.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,146 @@
+// The step: what joined, moved or changed layer since the last one is brought in, the simulation
+// advances, and moving bodies write their poses back.
+#include <cmath>
+
+#include "platform/physics/internal/physics_impl.h"
+
+namespace td::physics_detail {
+
+Impl::Impl(World& w, PhysicsSettings s) : world(w), settings(std::move(s)), b2(b2v(settings.gravity)) {
+  b2.SetContactListener(this);
+  b2.SetContactFilter(this);
+  b2.SetDestructionListener(this);
+  b2BodyDef gd;
+  ground = b2.CreateBody(&gd);
+  events.reserve(256);
+  delivering.reserve(256);
+  recipients.reserve(64);
+  pairs.reserve(64);
+  world.setStepLength(settings.stepLength);
+  lastStep = settings.stepLength;
+}
+
+Impl::~Impl() {
+  // Components have released their records by now; the Box2D world frees whatever is left.
+  b2.SetContactListener(nullptr);
+  b2.SetDestructionListener(nullptr);
+}
+
+void Impl::problem(bool& reported, const Component& c, const std::string& what) {
+  if (reported) return;
+  reported = true;
+  world.log().write("physics: " + c.type().name + " on '" + c.object().path() + "' " + what);
+}
+
+void Impl::flush() {
+  for (size_t i = 0; i < pendingColliders.size(); ++i) {  // attaching may queue more
+    ColliderRec* r = pendingColliders[i];
+    r->pending = false;
+    if (r->comp && !r->host && r->comp->isActiveAndEnabled()) attach(r);
+  }
+  pendingColliders.clear();
+  for (size_t i = 0; i < pendingJoints.size(); ++i) {
+    JointRec* j = pendingJoints[i];
+    j->pending = false;
+    if (!j->joint && !j->broken && j->index >= 0 && j->comp->isActiveAndEnabled()) createJoint(j);
+  }
+  pendingJoints.clear();
+}
+
+void Impl::prepare() {
+  flush();
+  if (refilterAll) {
+    refilterAll = false;
+    for (ColliderRec* r : active) refilter(r);
+  }
+  for (Synced& e : synced) {
+    // The contact filter sees a new layer from this step on.
+    if (const int layer = e.object->layer(); layer != e.layer) {
+      e.layer = layer;
+      layerChanged(e.body, layer);
+    }
+    const uint64_t stamp = stampOf(e.object);
+    if (stamp == e.stamp) continue;
+    // Moved by code: the body goes where the transform is.
+    e.stamp = stamp;
+    BodyRec* b = e.body;
+    const Transform& t = e.object->transform();
+    const Vec3 p = t.position();
+    b->body->SetTransform({p.x, p.y}, t.angleZ() * kDeg2Rad);
+    b->written = b->body->GetPosition();
+    b->writtenAngle = b->body->GetAngle();
+    if (b->body->GetType() != b2_staticBody) b->body->SetAwake(true);
+    const Vec2 sc = t.lossyScale().xy();
+    if (sc != b->scale) {
+      b->scale = sc;
+      for (ColliderRec* c : b->colliders) rebuilds.push_back(c);
+    }
+  }
+  for (ColliderRec* r : onChildren) {
+    if (const int layer = r->object->layer(); layer != r->layer) {
+      r->layer = layer;
+      refilter(r);
+    }
+    if (chainStamp(r->object, r->host->object) != r->childStamp) rebuilds.push_back(r);
+  }
+  if (!rebuilds.empty()) {
+    for (size_t i = 0; i < rebuilds.size(); ++i) colliderChanged(rebuilds[i]);
+    rebuilds.clear();
+  }
+  flush();
+}
+
+void Impl::setLayersCollide(int a, int b, bool collide) {
+  settings.setCollides(a, b, collide);
+  refilterAll = true;
+}
+
+// ---- the step ----
+
+void Impl::simulate(double step) {
+  lastStep = step;
+  prepare();
+  b2.Step(static_cast<float>(step), settings.velocityIterations, settings.positionIterations);
+  for (BodyRec* b : movers) {
+    const bool awake = b->body->IsAwake();
+    uint64_t& stamp = synced[static_cast<size_t>(b->syncIndex)].stamp;
+    // A body under a parent body that just moved is put back where the simulation has it, too.
+    const bool carried = stampOf(b->object) != stamp;
+    if (awake || b->wasAwake || carried) {
+      if (carried || !awake) b->writtenAngle = std::nanf("");  // write even if the simulation did not move it
+      writePose(b);
+      stamp = stampOf(b->object);
+    }
+    b->wasAwake = awake;
+  }
+  checkBreaks(step);
+  deliverContacts();
+  deliverBreaks();
+}
+
+void Impl::writePose(BodyRec* b) {
+  const b2Vec2 p = b->body->GetPosition();
+  const float angle = b->body->GetAngle();
+  if (p == b->written && angle == b->writtenAngle) return;  // still: the transform already agrees
+  b->written = p;
+  b->writtenAngle = angle;
+  Transform& t = b->object->transform();
+  const Quat turn{0, 0, std::sin(angle * 0.5f), std::cos(angle * 0.5f)};
+  if (!b->object->parent()) {
+    const Quat q = t.localRotation();
+    t.setLocalPosition({p.x, p.y, t.localPosition().z});
+    if (q.x == 0 && q.y == 0)
+      t.setLocalRotation(turn);
+    else  // keep a turn about x or y (a mirrored sprite), change only the turn about z
+      t.setLocalRotation(Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q);
+    return;
+  }
+  t.setPosition({p.x, p.y, t.position().z});
+  const Quat q = t.rotation();
+  if (std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f)
+    t.setRotation(turn);
+  else
+    t.setRotation(Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q);
+}
+
+}  // namespace td::physics_detail
