@@ -1,7 +1,5 @@
 #include "game/session/game_session.h"
 
-#include <string>
-
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 
@@ -19,11 +17,11 @@ int GameSession::bubbleLayer() {
 
 int GameSession::layerNamed(const char* name, int& cached) {
   if (cached >= 0) return cached;
-  const int layer = world_.service<td::PhysicsWorld>().settings().layerIndex(name);
-  if (layer < 0) {
-    world_.fail(std::string("physics.json: no layer is named \"") + name + "\"; the character needs it");
+  try {
+    cached = world_.service<td::PhysicsWorld>().settings().layerNamed(name);
+  } catch (const td::ContentError& e) {
+    world_.fail(e.what());
     return 0;
   }
-  cached = layer;
-  return layer;
+  return cached;
 }
