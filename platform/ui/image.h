@@ -16,10 +16,10 @@
 // alike to meet; borders that together cover the whole sprite shrink to leave its middle one pixel.
 #pragma once
 
-#include "platform/core/component.h"
 #include "platform/core/reflection.h"
 #include "platform/render/animatable.h"
 #include "platform/render/sprite.h"
+#include "platform/ui/graphic.h"
 
 namespace td {
 
@@ -34,7 +34,7 @@ struct FieldTraits<ImageBorder> {
   static void read(const nlohmann::json& j, ImageBorder& out, LoadContext& ctx);
 };
 
-class Image final : public Component, public ColorTarget, public FillTarget {
+class Image final : public Graphic, public ColorTarget, public FillTarget {
   TD_COMPONENT(Image)
  public:
   enum class Type { Simple, Filled, Sliced };
@@ -54,7 +54,8 @@ class Image final : public Component, public ColorTarget, public FillTarget {
   FillOrigin fillOrigin = FillOrigin::Left;
   bool fillClockwise = true;
   ImageBorder border;  // sliced images
-  bool raycastTarget = true;
+
+  void paint(const UiNode& node, PaintContext& ctx) override;
 
  private:
   Sprite sprite_;
