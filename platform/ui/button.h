@@ -68,7 +68,6 @@ class Button final : public Component {
   void applyTransition(Color& color, const Sprite*& sprite) const;
   /// Can take a press now: interactable, enabled and shown.
   bool usable() const { return interactable && isActiveAndEnabled(); }
-  bool held() const { return held_.on; }
   void setHeld(bool h) { held_.on = h; }
 
  private:

@@ -26,7 +26,6 @@ namespace td {
 /// The border of a sliced image, in sprite pixels, none negative.
 struct ImageBorder {
   float left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const ImageBorder&) const = default;
 };
 
 template <>
