@@ -97,6 +97,8 @@ void UiService::input() {
   const Hit h = hitTest(p);
 
   if (down) {
+    // The press is the interface's until it ends, wherever the pointer goes meanwhile.
+    pressOnInterface_ = h.graphic != nullptr;
     if (h.graphic) {
       if (h.button && h.button->usable()) {
         pressed_.reset(h.button);
@@ -116,6 +118,7 @@ void UiService::input() {
       overPressed_ = over;
     }
   }
+  if (up || !held) pressOnInterface_ = false;
   if (up) {
     Handle<Button> b = pressed_;
     pressed_.reset();

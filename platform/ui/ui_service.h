@@ -9,7 +9,9 @@
 // below it; the nearest Button at or above the graphic's object handles it. Presses that no interface
 // graphic takes go to the world: the object of the collider under the pointer (nearest the camera)
 // gets onPointerPressed, onPointerReleased when the pointer comes up over it again, and onPointerLeft
-// when the pointer moves off it. These messages reach every component of the object.
+// when the pointer moves off it. These messages reach every component of the object. A press that
+// began on an interface graphic (a button or not) stays the interface's while it is held, so that game
+// code reading the pointer can leave it alone; one that began elsewhere never becomes it.
 //
 // The first enabled canvas starts the service; a world without canvases whose objects take presses
 // starts it with world.service<td::UiService>().
@@ -39,6 +41,8 @@ class UiService final : public System {
   Object* graphicAt(Vec2 screen);
   /// The button that a press at this point would go to, usable or not; null when none.
   Button* buttonAt(Vec2 screen);
+  /// The primary pointer is held and its press began on an interface graphic.
+  bool pressOnInterface() const { return pressOnInterface_; }
   /// Lays out one object now; false when it is not under an active canvas.
   bool layoutOf(const Object& o, UiNode& out, float& scaleFactor);
 
@@ -66,6 +70,7 @@ class UiService final : public System {
   std::vector<UiNode> nodes_;
   Handle<Button> pressed_;
   bool overPressed_ = false;
+  bool pressOnInterface_ = false;
   Handle<Object> pressedWorld_;
   Handle<Object> hoverWorld_;
 };
