@@ -79,6 +79,21 @@ Button::State Button::state() const {
   return held_.on ? State::Pressed : State::Normal;
 }
 
+void Button::applyTransition(Color& color, const Sprite*& sprite) const {
+  if (transition == Transition::None) return;
+  const State st = state();
+  if (transition == Transition::ColorTint) {
+    const Color tint = st == State::Pressed    ? pressedColor
+                       : st == State::Disabled ? disabledColor
+                                               : normalColor;
+    color = {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+  } else if (st == State::Pressed && !pressedSprite.empty()) {
+    sprite = &pressedSprite;
+  } else if (st == State::Disabled && !disabledSprite.empty()) {
+    sprite = &disabledSprite;
+  }
+}
+
 void Button::click() {
   // Handlers may destroy this button or load a scene: work from copies and handles.
   const std::vector<ButtonCall> calls = onClick;

@@ -64,9 +64,10 @@ class Button final : public Component {
   /// The image that shows the state: `targetGraphic`, else the Image on this object.
   Image* target() const;
   State state() const;
+  /// Turns the target's own colour and sprite into the ones its look shows in the current state.
+  void applyTransition(Color& color, const Sprite*& sprite) const;
   /// Can take a press now: interactable, enabled and shown.
   bool usable() const { return interactable && isActiveAndEnabled(); }
-  bool held() const { return held_.on; }
   void setHeld(bool h) { held_.on = h; }
 
  private:

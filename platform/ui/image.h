@@ -16,17 +16,16 @@
 // alike to meet; borders that together cover the whole sprite shrink to leave its middle one pixel.
 #pragma once
 
-#include "platform/core/component.h"
 #include "platform/core/reflection.h"
 #include "platform/render/animatable.h"
 #include "platform/render/sprite.h"
+#include "platform/ui/graphic.h"
 
 namespace td {
 
 /// The border of a sliced image, in sprite pixels, none negative.
 struct ImageBorder {
   float left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const ImageBorder&) const = default;
 };
 
 template <>
@@ -34,7 +33,7 @@ struct FieldTraits<ImageBorder> {
   static void read(const nlohmann::json& j, ImageBorder& out, LoadContext& ctx);
 };
 
-class Image final : public Component, public ColorTarget, public FillTarget {
+class Image final : public Graphic, public ColorTarget, public FillTarget {
   TD_COMPONENT(Image)
  public:
   enum class Type { Simple, Filled, Sliced };
@@ -54,7 +53,8 @@ class Image final : public Component, public ColorTarget, public FillTarget {
   FillOrigin fillOrigin = FillOrigin::Left;
   bool fillClockwise = true;
   ImageBorder border;  // sliced images
-  bool raycastTarget = true;
+
+  void paint(const UiNode& node, PaintContext& ctx) override;
 
  private:
   Sprite sprite_;

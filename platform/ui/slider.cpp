@@ -47,13 +47,6 @@ void Slider::setValue(float v) {
   updateFill();
 }
 
-void Slider::setMinValue(float v) {
-  if (std::isnan(v)) return;
-  min_ = v;
-  if (max_ < min_) max_ = min_;
-  setValue(value_);
-}
-
 void Slider::setMaxValue(float v) {
   if (std::isnan(v)) return;
   max_ = v;
@@ -69,10 +62,6 @@ void Slider::setWholeNumbers(bool w) {
 float Slider::normalizedValue() const {
   if (max_ <= min_) return 0;
   return (value() - min_) / (max_ - min_);
-}
-
-void Slider::setNormalizedValue(float n) {
-  setValue(min_ + (max_ - min_) * std::clamp(n, 0.0f, 1.0f));
 }
 
 Image* Slider::fillImage() const {

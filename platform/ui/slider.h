@@ -5,8 +5,8 @@
 // Content: {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "wholeNumbers": false,
 //           "fill": "Fill Area/Fill", "direction": "leftToRight" | "rightToLeft" | "bottomToTop" |
 //           "topToBottom"}
-// A minimum above the maximum in content is an error; from code, setting one bound past the other
-// moves the other with it.
+// A minimum above the maximum in content is an error; from code, a maximum set below the minimum
+// moves the minimum down with it.
 #pragma once
 
 #include "platform/core/component.h"
@@ -25,14 +25,12 @@ class Slider final : public Component {
   float value() const;
   void setValue(float v);
   float minValue() const { return min_; }
-  void setMinValue(float v);
   float maxValue() const { return max_; }
   void setMaxValue(float v);
   bool wholeNumbers() const { return whole_; }
   void setWholeNumbers(bool w);
   /// 0 at the minimum, 1 at the maximum (0 when they are equal).
   float normalizedValue() const;
-  void setNormalizedValue(float n);
 
   Direction direction = Direction::LeftToRight;
   Handle<Object> fill;

@@ -1,5 +1,11 @@
 #include "platform/ui/text.h"
 
+#include <algorithm>
+
+#include "platform/core/world.h"
+#include "platform/render/image_sizes.h"
+#include "platform/render/render_service.h"
+
 namespace td {
 
 void Text::reflect(Reflect<Text>& r) {
@@ -13,7 +19,7 @@ void Text::reflect(Reflect<Text>& r) {
           {{"top", VerticalAlign::Top}, {"middle", VerticalAlign::Middle}, {"bottom", VerticalAlign::Bottom}})
       .field("richText", &Text::richText)
       .field("sprites", &Text::sprites)
-      .field("raycastTarget", &Text::raycastTarget);
+      .field("raycastTarget", static_cast<bool Text::*>(&Graphic::raycastTarget));
 }
 TD_DEFINE_COMPONENT(Text)
 
@@ -45,6 +51,92 @@ const std::vector<RichRun>& Text::runs() const {
     if (!cur.text.empty()) parsed_.runs.push_back(cur);
   }
   return parsed_.runs;
+}
+
+void Text::paint(const UiNode& n, PaintContext& ctx) {
+  const Color base = color_;
+  const std::vector<RichRun>& lineRuns = runs();
+  const float s = ctx.scale;
+  const float fontPx = fontSize * s * n.scale.y;
+  if (lineRuns.empty() || base.a <= 0 || !(fontPx > 0)) return;
+  TextMetrics& metrics = ctx.world.service<RenderService>().textMetrics();
+
+  // The label's box on screen, upright.
+  float left = 0, right = 0, top = 0, bottom = 0;
+  {
+    const Vec2 k[4] = {n.toCanvas.apply(n.local.min), n.toCanvas.apply({n.local.max.x, n.local.min.y}),
+                       n.toCanvas.apply(n.local.max), n.toCanvas.apply({n.local.min.x, n.local.max.y})};
+    const Vec2 k0 = ctx.toScreen(k[0]);
+    left = right = k0.x;
+    top = bottom = k0.y;
+    for (const Vec2& q : k) {
+      const Vec2 p = ctx.toScreen(q);
+      left = std::min(left, p.x), right = std::max(right, p.x);
+      top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    }
+  }
+
+  struct Piece {
+    const RichRun* run;
+    float width;
+  };
+  std::vector<std::vector<Piece>> lines(1);
+  for (const RichRun& r : lineRuns) {
+    if (r.kind == RichRun::Kind::LineBreak) {
+      lines.emplace_back();
+      continue;
+    }
+    float w = 0;
+    if (r.kind == RichRun::Kind::Text) {
+      w = metrics.width(r.text, fontPx);
+    } else {
+      float aspect = 1;
+      try {
+        const Vec2 px = sprites[static_cast<size_t>(r.sprite)].pixelSize(ctx.world);
+        aspect = px.x / px.y;
+      } catch (const ImageError&) {
+        aspect = 1;
+      }
+      w = fontPx * aspect;
+    }
+    lines.back().push_back({&r, w});
+  }
+
+  const float lineH = fontPx * kLineAdvance;
+  const float total = lineH * static_cast<float>(lines.size());
+  float y = verticalAlign == VerticalAlign::Top      ? top
+            : verticalAlign == VerticalAlign::Bottom ? bottom - total
+                                                     : (top + bottom - total) * 0.5f;
+  for (const auto& line : lines) {
+    float width = 0;
+    for (const Piece& p : line) width += p.width;
+    float x = align == Align::Left    ? left
+              : align == Align::Right ? right - width
+                                      : (left + right - width) * 0.5f;
+    for (const Piece& p : line) {
+      const RichRun& r = *p.run;
+      if (r.kind == RichRun::Kind::Text) {
+        DrawCommand& d = ctx.out.add(DrawCommand::Kind::Text);
+        d.text = r.text;
+        d.a = {x, y + (lineH - fontPx) * 0.5f};
+        d.size1 = fontPx;
+        d.color = r.colored ? Color{r.color.r, r.color.g, r.color.b, r.color.a * base.a} : base;
+      } else {
+        const Sprite& sp = sprites[static_cast<size_t>(r.sprite)];
+        DrawCommand& d = ctx.out.add(DrawCommand::Kind::Sprite);
+        d.image = sp.image;
+        try {
+          sp.uv(ctx.world, d.u0, d.v0, d.u1, d.v1);
+        } catch (const ImageError&) {
+        }
+        d.center = {x + p.width * 0.5f, y + lineH * 0.5f};
+        d.size = {p.width, fontPx};
+        d.color = {1, 1, 1, base.a};
+      }
+      x += p.width;
+    }
+    y += lineH;
+  }
 }
 
 }  // namespace td

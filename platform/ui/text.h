@@ -11,20 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/component.h"
 #include "platform/core/reflection.h"
 #include "platform/render/animatable.h"
 #include "platform/render/sprite.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rich_text.h"
 
 namespace td {
 
-class Text final : public Component, public ColorTarget {
+class Text final : public Graphic, public ColorTarget {
   TD_COMPONENT(Text)
  public:
   enum class Align { Left, Center, Right };
   enum class VerticalAlign { Top, Middle, Bottom };
   static constexpr float kLineAdvance = 1.2f;  // line height in font sizes
+
+  Text() { raycastTarget = false; }
 
   const std::string& text() const { return text_; }
   void setText(std::string t) { text_ = std::move(t); }
@@ -36,11 +38,12 @@ class Text final : public Component, public ColorTarget {
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   bool richText = true;
   std::vector<Sprite> sprites;
-  bool raycastTarget = false;
 
   /// The label's runs: parsed markup, or the text as one run when rich text is off. Parsed again only
   /// when the text, the rich-text flag or the size of the sprite set changed.
   const std::vector<RichRun>& runs() const;
+
+  void paint(const UiNode& node, PaintContext& ctx) override;
 
  private:
   struct Parsed {

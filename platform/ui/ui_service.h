@@ -1,12 +1,17 @@
 // The interface of one world: lays out every active canvas each frame, draws the canvases over the
 // world (an overlay of the render service, by rising sorting order), and routes the primary pointer.
 //
+// Drawing: each canvas is laid out (ui_layout.h), then every graphic (graphic.h) of each object paints
+// itself, objects in layout order. A button's look reaches the graphic that is its target.
+//
 // Pointer routing, in the input phase: a press goes to the topmost interface graphic under the pointer
 // (highest canvas sorting order first, then the last drawn). A graphic takes the press from everything
 // below it; the nearest Button at or above the graphic's object handles it. Presses that no interface
 // graphic takes go to the world: the object of the collider under the pointer (nearest the camera)
 // gets onPointerPressed, onPointerReleased when the pointer comes up over it again, and onPointerLeft
-// when the pointer moves off it. These messages reach every component of the object.
+// when the pointer moves off it. These messages reach every component of the object. A press that
+// began on an interface graphic (a button or not) stays the interface's while it is held, so that game
+// code reading the pointer can leave it alone; one that began elsewhere never becomes it.
 //
 // The first enabled canvas starts the service; a world without canvases whose objects take presses
 // starts it with world.service<td::UiService>().
@@ -18,37 +23,13 @@
 #include "platform/core/handle.h"
 #include "platform/core/system.h"
 #include "platform/render/renderer.h"
-#include "platform/ui/rect_layout.h"
+#include "platform/ui/ui_layout.h"
 
 namespace td {
 
 class Button;
 class Canvas;
-class Image;
-struct Sprite;
-class Text;
 class World;
-
-/// A 2D affine map: local (x, y) to (a x + c y + tx, b x + d y + ty).
-struct Affine2 {
-  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-  Affine2 operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
-            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-  }
-  /// The inverse map; a collapsed map (zero scale) maps everything to the origin.
-  Affine2 inverse() const;
-};
-
-/// One laid-out interface object: its rectangle in its own space and the map from there to canvas units.
-struct UiNode {
-  Object* object = nullptr;
-  Affine2 toCanvas;
-  Rect local;        // around the pivot
-  Vec2 scale{1, 1};  // accumulated, for sizes
-  float angle = 0;   // accumulated degrees about z
-};
 
 class UiService final : public System {
  public:
@@ -60,6 +41,8 @@ class UiService final : public System {
   Object* graphicAt(Vec2 screen);
   /// The button that a press at this point would go to, usable or not; null when none.
   Button* buttonAt(Vec2 screen);
+  /// The primary pointer is held and its press began on an interface graphic.
+  bool pressOnInterface() const { return pressOnInterface_; }
   /// Lays out one object now; false when it is not under an active canvas.
   bool layoutOf(const Object& o, UiNode& out, float& scaleFactor);
 
@@ -77,16 +60,9 @@ class UiService final : public System {
     Button* button = nullptr;
   };
   std::vector<CanvasEntry> sortedCanvases() const;
-  void layout(Canvas& c, std::vector<UiNode>& out);
-  void layoutTree(Object& o, const UiNode& parent, std::vector<UiNode>& out);
   Hit hitTest(Vec2 screen);
   Object* worldObjectAt(Vec2 screen);
   void paint(DrawListBuilder& out);
-  void paintImage(const UiNode& n, Image& img, const Button* b, float s, float screenH, DrawListBuilder& out);
-  /// The nine pieces of a sliced image; `shown` is the sprite's part in pixels, u0..v1 its texture part.
-  void paintSliced(const UiNode& n, const Image& img, const Sprite& sp, Vec2 shown, Color col, float u0,
-                   float v0, float u1, float v1, float s, float screenH, DrawListBuilder& out);
-  void paintText(const UiNode& n, Text& t, float s, float screenH, DrawListBuilder& out);
 
   World& world_;
   std::vector<CanvasEntry> canvases_;
@@ -94,6 +70,7 @@ class UiService final : public System {
   std::vector<UiNode> nodes_;
   Handle<Button> pressed_;
   bool overPressed_ = false;
+  bool pressOnInterface_ = false;
   Handle<Object> pressedWorld_;
   Handle<Object> hoverWorld_;
 };

@@ -109,6 +109,62 @@ TEST_F(ButtonTest, HandlersMayDestroyTheButtonAndCodeListenersRunToo) {
   EXPECT_EQ(logic->log.back(), "named under");
 }
 
+TEST(ButtonLooks, TheTargetShowsTheStateByTintOrSprite) {
+  // A 200 x 100 button at the screen's centre: its own image under a face that covers it.
+  enum class State { Normal, Pressed, Disabled };
+  struct Case {
+    const char* transition;
+    bool targetFace;
+    State state;
+    td::Color button, face;
+    const char *buttonSprite, *faceSprite;
+  } cases[] = {
+      {"colorTint", false, State::Normal, {1, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, "button.svg", "coin.svg"},
+      {"colorTint", false, State::Pressed, {0.5f, 0.25f, 0.5f, 1}, {1, 1, 1, 1}, "button.svg", "coin.svg"},
+      {"colorTint", false, State::Disabled, {1, 0.5f, 1, 0.5f}, {1, 1, 1, 1}, "button.svg", "coin.svg"},
+      {"spriteSwap", false, State::Normal, {1, 0.5f, 1, 1}, {1, 1, 1, 1}, "button.svg", "coin.svg"},
+      {"spriteSwap", false, State::Pressed, {1, 0.5f, 1, 1}, {1, 1, 1, 1}, "button_pressed.svg", "coin.svg"},
+      {"spriteSwap",
+       false,
+       State::Disabled,
+       {1, 0.5f, 1, 1},
+       {1, 1, 1, 1},
+       "button_disabled.svg",
+       "coin.svg"},
+      {"none", false, State::Pressed, {1, 0.5f, 1, 1}, {1, 1, 1, 1}, "button.svg", "coin.svg"},
+      // A named target takes the look; the button's own image keeps its colour.
+      {"colorTint", true, State::Pressed, {1, 0.5f, 1, 1}, {0.5f, 0.5f, 0.5f, 1}, "button.svg", "coin.svg"},
+      {"spriteSwap", true, State::Pressed, {1, 0.5f, 1, 1}, {1, 1, 1, 1}, "button.svg", "button_pressed.svg"},
+  };
+  for (const Case& c : cases) {
+    auto world = uitest::makeWorld();
+    rendertest::load(*world,
+                     std::string(R"({"objects":[{"name":"Ui","components":[{"type":"Canvas"}],"children":[
+        {"name":"B","components":[{"type":"RectLayout","sizeDelta":[200,100]},
+          {"type":"Image","sprite":"sprites/button.svg","color":[1,0.5,1,1]},
+          {"type":"Button","transition":")") +
+                         c.transition + R"(","normalColor":[1,1,0.5,1],
+           "pressedColor":[0.5,0.5,0.5,1],"disabledColor":[1,1,1,0.5],
+           "pressedSprite":"sprites/button_pressed.svg","disabledSprite":"sprites/button_disabled.svg")" +
+                         (c.targetFace ? R"(,"targetGraphic":"Ui/B/Face")" : "") + R"(}],
+         "children":[{"name":"Face","components":[{"type":"Image","sprite":"sprites/coin.svg"}]}]}]}]})");
+    world->frame(0.02);
+    if (c.state == State::Pressed) uitest::press(*world, {960, 540});
+    if (c.state == State::Disabled) world->find("Ui/B")->getComponent<td::Button>()->interactable = false;
+    world->frame(0.02);
+    const auto& cmds = rendertest::drawn(*world).commands;
+    ASSERT_GE(cmds.size(), 2u);
+    const td::DrawCommand &button = cmds[cmds.size() - 2], &face = cmds.back();
+    const std::string what = std::string(c.transition) +
+                             (c.targetFace ? " on the face, state " : ", state ") +
+                             std::to_string(static_cast<int>(c.state));
+    EXPECT_EQ(button.color, c.button) << what;
+    EXPECT_EQ(face.color, c.face) << what;
+    EXPECT_EQ(button.image, std::string("sprites/") + c.buttonSprite) << what;
+    EXPECT_EQ(face.image, std::string("sprites/") + c.faceSprite) << what;
+  }
+}
+
 TEST(ButtonContent, HandlersNameRealOperationsWithFittingArguments) {
   struct Case {
     const char* call;
