@@ -3,8 +3,8 @@
 #include <array>
 
 #include "game/persistence/behaviours/persistance_manager.h"
+#include "game/player/pull.h"
 #include "platform/core/world.h"
-#include "platform/input/input.h"
 #include "platform/render/animator.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
@@ -58,7 +58,7 @@ void cursorTimeOutSlider::onFrame() {
   td::Slider* s = _slider.get();
   if (!s) return;
   const float t = static_cast<float>(world().time().deltaTime);
-  if (world().service<td::Input>().pointerHeld())
+  if (isPulling(world()))
     s->setValue(s->value() - HowMuchSubtraction * t);
   else
     s->setValue(s->value() + (HowMuchSubtraction + fillSpeed) * t);

@@ -4,6 +4,7 @@
 
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/player/joint_break.h"
+#include "game/player/pull.h"
 #include "game/session/game_session.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -105,17 +106,16 @@ void Effector_Object::onPhysicsStep() {
 }
 
 void Effector_Object::Movement() {
-  const td::Input& input = world().service<td::Input>();
-  if (!input.pointerHeld()) return;
+  if (!isPulling(world())) return;
   td::Camera* cam = td::Camera::main(world());
   if (!cam) return;
-  const td::Vec2 screen = input.pointerPosition();
+  const td::Vec2 screen = world().service<td::Input>().pointerPosition();
   const td::Vec3 at = cam->screenToWorldPoint({screen.x, screen.y, -cam->transform().position().z});
   transform().setPosition({at.x, at.y, 0});
 }
 
 void Effector_Object::Sticky() {
-  if (!world().service<td::Input>().pointerHeld()) return;
+  if (!isPulling(world())) return;
   BreakForceToInfinity();
   GravityZero();
   if (!_playerRB || !Player) return;
@@ -136,7 +136,7 @@ void Effector_Object::onFrame() {
   if (_dead) setGravity(2);
   if (_bubble && _bubble->activeInHierarchy())
     BreakForceToInfinity();
-  else if (!world().service<td::Input>().pointerHeld())
+  else if (!isPulling(world()))
     BreakForceToNormal();
 }
 

@@ -2,8 +2,9 @@
 
 #include "game/player/cursor_time_out_slider.h"
 #include "game/player/effector_object.h"
+#include "game/player/pull.h"
+#include "game/session/game_session.h"
 #include "platform/core/world.h"
-#include "platform/input/input.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/slider.h"
@@ -33,7 +34,8 @@ void LineRend_betweenCursorAndPlayer::onFrame() {
   line->setPosition(0, {PlayerPos, 0});
   line->setPosition(1, {EffectorPos, 0});
 
-  const bool held = world().service<td::Input>().pointerHeld();
+  // A dead character is not pulled: the line and cursor stay hidden under the death panel.
+  const bool held = isPulling(world()) && !GameSession::of(world()).KillPlayer;
   td::SpriteRenderer* cursorSprite = cursor->getComponent<td::SpriteRenderer>();
   line->setEnabled(held);
   if (cursorSprite) cursorSprite->setEnabled(held);

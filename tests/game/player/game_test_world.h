@@ -15,6 +15,7 @@
 #include "game/register_game_types.h"
 #include "game/session/game_session.h"
 #include "platform/audio/register_audio_types.h"
+#include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/register.h"
@@ -61,6 +62,18 @@ class GameWorld {
 
   void load(const nlohmann::json& scene, int buildIndex = 3, const std::string& name = "Level 1") {
     world_->loadSceneFromJson(scene, name, buildIndex);
+  }
+  /// Opens a level of the build list as a player does: the main menu first (it makes the persistent
+  /// object), then the level by name, started. False with the world's failure when that fails.
+  bool enterFromMenu(const std::string& level) {
+    world_->loadBuildList();
+    const td::SceneEntry* menu = world_->sceneByIndex(0);
+    if (!menu) return false;
+    world_->loadSceneFromJson(td::SceneLoader::readFile(*world_, menu->file), menu->name, 0,
+                              "content/" + menu->file);
+    world_->loadScene(level);
+    frames(2);
+    return !world_->failed();
   }
   void frames(int n, double dt = kFrame) {
     for (int i = 0; i < n; ++i) world_->frame(dt);

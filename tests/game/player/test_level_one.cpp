@@ -8,7 +8,6 @@
 #include "game/player/effector_object.h"
 #include "game/player/joint_break.h"
 #include "game_test_world.h"
-#include "platform/core/scene_loader.h"
 #include "platform/physics/rigidbody_2d.h"
 #include "platform/render/camera.h"
 
@@ -17,13 +16,7 @@ namespace {
 class LevelOne : public ::testing::Test {
  protected:
   void SetUp() override {
-    w->loadBuildList();
-    const td::SceneEntry* menu = w->sceneByIndex(0);
-    ASSERT_NE(menu, nullptr);
-    w->loadSceneFromJson(td::SceneLoader::readFile(*w, menu->file), menu->name, 0, "content/" + menu->file);
-    w->loadScene("Level 1");
-    w.frames(2);
-    ASSERT_FALSE(w->failed()) << w->failure();
+    ASSERT_TRUE(w.enterFromMenu("Level 1")) << w->failure();
     ASSERT_EQ(w->activeSceneIndex(), 3);
   }
   td::Object& character() { return *w.get<GameManager>("GameManager")._player; }
