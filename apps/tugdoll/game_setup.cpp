@@ -3,8 +3,8 @@
 #include <charconv>
 #include <filesystem>
 
-#include "apps/tugdoll/register_all.h"
 #include "game/persistence/binary_serializer.h"
+#include "game/register_all_types.h"
 #include "platform/core/scene_loader.h"
 #include "platform/input/input.h"
 #include "platform/storage/data_directory.h"
@@ -74,4 +74,6 @@ std::unique_ptr<td::World> setUpGame(const GameSetup& setup) {
   return world;
 }
 
-void tearDownGame() { BinarySerializer::SetLogSink({}); }
+void tearDownGame() {
+  BinarySerializer::SetLogSink({});
+}

@@ -12,7 +12,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "tests/game/player/game_test_world.h"
+#include "tests/support/game_world.h"
 
 using gametest::GameWorld;
 using nlohmann::json;

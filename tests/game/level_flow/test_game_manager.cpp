@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../player/ragdoll_level.h"
 #include "game/level_flow/game_manager.h"
 #include "game/level_flow/level_text_scrpt.h"
 #include "platform/ui/text.h"
+#include "tests/support/ragdoll_level.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -7,7 +7,7 @@
 #include "platform/physics/hinge_joint_2d.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "tests/game/player/game_test_world.h"
+#include "tests/support/game_world.h"
 
 using gametest::GameWorld;
 using nlohmann::json;

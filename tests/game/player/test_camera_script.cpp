@@ -6,7 +6,7 @@
 
 #include "game/player/camera_script.h"
 #include "game/player/joint_break.h"
-#include "game_test_world.h"
+#include "tests/support/game_world.h"
 
 using gametest::GameWorld;
 using nlohmann::json;

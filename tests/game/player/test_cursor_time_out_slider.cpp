@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/player/cursor_time_out_slider.h"
-#include "game_test_world.h"
 #include "platform/render/animator.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "tests/support/game_world.h"
 
 using gametest::GameWorld;
 using nlohmann::json;

@@ -5,7 +5,7 @@
 #include "game/player/effector_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "ragdoll_level.h"
+#include "tests/support/ragdoll_level.h"
 
 using nlohmann::json;
 using ragdoll::Level;

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "game/level_flow/game_manager.h"
-#include "game_test_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_service.h"
+#include "tests/support/game_world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/player/joint_break.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "ragdoll_level.h"
+#include "tests/support/ragdoll_level.h"
 
 using nlohmann::json;
 using ragdoll::Level;

@@ -7,9 +7,9 @@
 #include "game/level_flow/game_manager.h"
 #include "game/player/effector_object.h"
 #include "game/player/joint_break.h"
-#include "game_test_world.h"
 #include "platform/physics/rigidbody_2d.h"
 #include "platform/render/camera.h"
+#include "tests/support/game_world.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "game/player/effector_object.h"
 #include "game/player/line_rend_between_cursor_and_player.h"
-#include "game_test_world.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/slider.h"
+#include "tests/support/game_world.h"
 
 using gametest::GameWorld;
 using nlohmann::json;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/player/parallax.h"
-#include "game_test_world.h"
+#include "tests/support/game_world.h"
 
 using gametest::GameWorld;
 using nlohmann::json;

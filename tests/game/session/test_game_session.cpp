@@ -8,7 +8,7 @@
 #include "game/level_flow/game_manager.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/session/game_session.h"
-#include "tests/game/player/ragdoll_level.h"
+#include "tests/support/ragdoll_level.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../render/render_fixture.h"
 #include "platform/ui/register_ui_types.h"
+#include "tests/platform/render/render_fixture.h"
 
 namespace uitest {
 

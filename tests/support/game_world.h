@@ -3,24 +3,18 @@
 // session, so every test starts from the values of a fresh run of the app.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/persistence/binary_serializer.h"
-#include "game/register_game_types.h"
+#include "game/register_all_types.h"
 #include "game/session/game_session.h"
-#include "platform/audio/register_audio_types.h"
 #include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
-#include "platform/physics/register.h"
-#include "platform/render/register_render_types.h"
-#include "platform/ui/register_ui_types.h"
+#include "tests/support/temp_dir.h"
 
 namespace gametest {
 
@@ -32,24 +26,16 @@ inline constexpr int kBubbleLayer = 14;
 class GameWorld {
  public:
   explicit GameWorld(uint64_t seed = 1) {
-    char tmpl[] = "/tmp/tugdoll-gametest-XXXXXX";
-    if (mkdtemp(tmpl)) saves_ = tmpl;
-    BinarySerializer::persistentDataPath = saves_.string();
+    BinarySerializer::persistentDataPath = saves_.path().string();
     td::World::Options o;
     o.contentDir = TUGDOLL_CONTENT_DIR;
     o.seed = seed;
     world_ = std::make_unique<td::World>(o);
-    td::registerRenderTypes(world_->types());
-    td::registerUiTypes(world_->types());
-    td::registerPhysicsTypes(world_->types());
-    td::registerAudioTypes(world_->types());
-    registerGameTypes(world_->types());
+    registerAllTypes(world_->types());
   }
   ~GameWorld() {
     world_.reset();
     BinarySerializer::persistentDataPath.clear();
-    std::error_code ec;
-    std::filesystem::remove_all(saves_, ec);
   }
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
@@ -102,7 +88,7 @@ class GameWorld {
   }
 
  private:
-  std::filesystem::path saves_;
+  testsupport::TempDir saves_{"gametest"};
   std::unique_ptr<td::World> world_;
 };
 

@@ -9,12 +9,12 @@
 #include "game/level_flow/game_manager.h"
 #include "game/player/effector_object.h"
 #include "game/player/joint_break.h"
-#include "game_test_world.h"
 #include "platform/audio/audio_service.h"
 #include "platform/physics/hinge_joint_2d.h"
 #include "platform/physics/rigidbody_2d.h"
 #include "platform/render/camera.h"
 #include "platform/ui/slider.h"
+#include "tests/support/game_world.h"
 
 namespace ragdoll {
 

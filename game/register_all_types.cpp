@@ -1,4 +1,4 @@
-#include "apps/tugdoll/register_all.h"
+#include "game/register_all_types.h"
 
 #include "game/register_game_types.h"
 #include "platform/audio/register_audio_types.h"
