@@ -8,6 +8,7 @@
 #include "apps/tugdoll/game_setup.h"
 #include "apps/tugdoll/physics_overlay.h"
 #include "apps/tugdoll/render_hookup.h"
+#include "apps/tugdoll/stop_signals.h"
 #include "platform/backend/headless/headless_runner.h"
 #include "platform/backend/sdl/sdl_game.h"
 
@@ -27,6 +28,7 @@ int runHeadless(const CommandLine& cl, GameSetup setup) {
   if (cl.frames) options.frames = *cl.frames;
   if (cl.dt) options.dt = *cl.dt;
   options.trace = cl.trace;
+  options.stop = stopSignalled;
   try {
     if (cl.input) options.input = td::InputScript::load(*cl.input);
   } catch (const td::InputScriptError& e) {
@@ -49,7 +51,8 @@ int runHeadless(const CommandLine& cl, GameSetup setup) {
 }
 
 int runWindow(const CommandLine& cl, GameSetup setup) {
-  setup.seed = cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  setup.seed =
+      cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   const bool mute = cl.mute;
   setup.beforeFirstScene = [mute](td::World& w) {
     w.log().echoTo(stderr);
@@ -71,7 +74,9 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   options.fixedDt = cl.dt;
   options.screenshot = cl.screenshot.value_or("");
   options.overlay = cl.overlay;
-  const td::SdlGameResult result = td::SdlGame::run(*world, options, drawListSource(), textMetricsSink(), physicsOverlay());
+  options.stop = stopSignalled;
+  const td::SdlGameResult result =
+      td::SdlGame::run(*world, options, drawListSource(), textMetricsSink(), physicsOverlay());
   tearDownGame();
   if (!result.ok) return fail(1, result.error);
   return 0;
@@ -91,6 +96,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::ios::sync_with_stdio(false);
+  installStopSignals();
   GameSetup setup;
   setup.contentDir = cl.contentDir;
   setup.screen = {static_cast<float>(cl.screenWidth), static_cast<float>(cl.screenHeight)};
