@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "apps/tugdoll/command_line.h"
+#include "apps/tugdoll/content_check.h"
 #include "apps/tugdoll/game_setup.h"
 #include "apps/tugdoll/physics_overlay.h"
 #include "apps/tugdoll/render_hookup.h"
@@ -48,6 +49,17 @@ int runHeadless(const CommandLine& cl, GameSetup setup) {
   if (!result.ok) return fail(1, result.error);
   if (world->failed()) return fail(1, world->failure());
   return 0;
+}
+
+int runContentCheck(const CommandLine& cl) {
+  const ContentCheck check = checkContent(cl.contentDir);
+  for (std::string line : check.problems) {
+    for (char& c : line)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  std::printf("check-content: %s\n", check.summary.c_str());
+  return check.problems.empty() ? 0 : 1;
 }
 
 int runWindow(const CommandLine& cl, GameSetup setup) {
@@ -95,6 +107,7 @@ int main(int argc, char** argv) {
     std::cout << cl.helpText;
     return 0;
   }
+  if (cl.checkContent) return runContentCheck(cl);
   std::ios::sync_with_stdio(false);
   installStopSignals();
   GameSetup setup;

@@ -21,23 +21,7 @@ using apptest::RunResult;
 const std::string kApp = TUGDOLL_APP;
 const std::string kFixture = std::string(TUGDOLL_FIXTURES_DIR) + "/app";
 
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "tugdoll-app-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    path_ = t;
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string str() const { return path_.string(); }
-  std::string file(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name) << text;
-    return (path_ / name).string();
-  }
-
- private:
-  fs::path path_;
-};
+using apptest::TempDir;
 
 RunResult headless(std::vector<std::string> args, const TempDir& data) {
   args.insert(args.begin(), {"--headless", "--data-dir", data.str()});
@@ -172,6 +156,7 @@ TEST(TugdollHeadless, BadArgumentsAreRefusedWithOneLine) {
       {{"--data-dir", notDir}, "is not a folder"},
       {{"--bogus"}, "--bogus"},
       {{"--screenshot", "x.png"}, "--screenshot: there is no window with --headless"},
+      {{"--check-content"}, "--check-content: runs no game, so it takes no --headless"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -209,13 +194,17 @@ TEST(TugdollHeadless, BadContentEndsTheRunWithOneLine) {
   EXPECT_EQ(noStart.code, 1);
 }
 
-TEST(TugdollHeadless, HelpListsTheOptions) {
+TEST(TugdollHeadless, HelpListsTheOptionsWithWhatTheyTakeAndTheirDefaultsApart) {
   const RunResult r = apptest::runProgram(kApp, {"--help"});
   EXPECT_EQ(r.code, 0);
-  for (const char* o : {"--headless", "--scene", "--frames", "--dt", "--seed", "--screen", "--data-dir",
-                        "--input", "--trace", "--content", "--font"})
+  for (const char* o : {"--headless", "--check-content", "--scene INDEX|NAME", "--frames N", "--dt SECONDS",
+                        "--seed N", "--screen WxH", "--window WxH", "--data-dir DIR", "--input FILE",
+                        "--trace NAME[,NAME...]", "--content DIR", "--font FILE", "[default: 1920x1080]",
+                        "[default: 1280x720]", "laid out", "window's size"})
     EXPECT_NE(r.out.find(o), std::string::npos) << o;
   EXPECT_EQ(r.out.find("--screenshot"), std::string::npos);
+  EXPECT_EQ(r.out.find("TEXT"), std::string::npos);
+  EXPECT_EQ(r.out.find("DIR="), std::string::npos);  // a default glued to its option
 }
 
 }  // namespace
