@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "platform/backend/xvfb_display.h"
@@ -135,6 +137,59 @@ TEST_F(TugdollDesktop, TerminatingTheWindowQuitsWithTheQuitSave) {
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(fs::exists(save)) << "the quit did not save";
+}
+
+// The virtual display's whole screen, read through ImageMagick's import; the centre pixel.
+std::optional<Rgb> screenCentre(const std::string& display, const fs::path& file) {
+  const apptest::RunResult r =
+      apptest::runProgram("/usr/bin/import", {"-display", display, "-window", "root", file.string()}, {}, 20);
+  if (r.code != 0) return std::nullopt;
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(IMG_Load(file.c_str()), SDL_FreeSurface);
+  if (!s) return std::nullopt;
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgb(
+      SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGB24, 0), SDL_FreeSurface);
+  const auto* p = static_cast<const Uint8*>(rgb->pixels) + (rgb->h / 2) * rgb->pitch + (rgb->w / 2) * 3;
+  return Rgb{p[0], p[1], p[2]};
+}
+
+TEST_F(TugdollDesktop, TheClickThatFocusesTheWindowPressesWhatIsUnderIt) {
+  if (!fs::exists("/usr/bin/xdotool") || !fs::exists("/usr/bin/import"))
+    GTEST_SKIP() << "no xdotool or import";
+  // A white panel over the whole view, which a press turns red.
+  apptest::Running game(TUGDOLL_APP,
+                        {"--content", std::string(TUGDOLL_FIXTURES_DIR) + "/desktop", "--data-dir",
+                         (dir_ / "data").string(), "--window", "960x540", "--mute", "--scene", "Click"},
+                        environment());
+  const std::vector<std::string> env = {"DISPLAY=" + display_->name()};
+  auto xdotool = [&](std::vector<std::string> args) {
+    return apptest::runProgram("/usr/bin/xdotool", args, env, 20);
+  };
+  auto waitFor = [&](auto done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && !game.ended() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  };
+  auto centreIs = [&](Rgb want) {
+    const std::optional<Rgb> c = screenCentre(display_->name(), dir_ / "screen.png");
+    return c && near(*c, want);
+  };
+  std::string window;
+  ASSERT_TRUE(waitFor([&] {
+    std::istringstream out(xdotool({"search", "--name", "Tugdoll"}).out);
+    return static_cast<bool>(out >> window);
+  })) << game.wait(0).err;
+  ASSERT_TRUE(waitFor([&] { return centreIs({255, 255, 255}); })) << "the panel never showed";
+
+  // The focus goes to the screen behind, then one click both focuses the window and presses the panel.
+  const std::string root = xdotool({"search", "--maxdepth", "0", ""}).out;
+  xdotool({"windowfocus", root.substr(0, root.find('\n'))});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xdotool({"windowfocus", window, "mousemove", "--window", window, "480", "270", "click", "1"});
+  EXPECT_TRUE(waitFor([&] { return centreIs({230, 26, 26}); })) << "the first click was taken as focus only";
+
+  game.signal(SIGTERM);
+  EXPECT_EQ(game.wait(20).code, 0);
 }
 
 TEST_F(TugdollDesktop, TheSoftwareRendererShowsTheSamePicture) {
