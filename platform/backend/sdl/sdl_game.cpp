@@ -118,7 +118,7 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
       overlaySource(world, extra);
       renderer->drawOver(extra);
     }
-    overlay.draw(*renderer, world);
+    overlay.draw(*renderer, world, window->outputSize());
     const Uint64 drawEnd = SDL_GetPerformanceCounter();
 
     const bool isLastFrame = options.frames >= 0 && result.frames >= options.frames;

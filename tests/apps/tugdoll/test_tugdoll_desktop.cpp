@@ -120,6 +120,27 @@ TEST_F(TugdollDesktop, ShowsThePictureAndQuitsAfterTheLastFrame) {
   EXPECT_TRUE(fs::exists(dir_ / "data" / "GameData" / "cardata"));
 }
 
+TEST_F(TugdollDesktop, TheOverlayKeepsToTheBottomLeftCorner) {
+  ASSERT_EQ(play().code, 0);
+  ASSERT_TRUE(load());
+  const auto plain = std::move(shot_);
+  const apptest::RunResult r = play({"--overlay"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_TRUE(load());
+  // The whole view, the label in its top left included, is as it was; the strip sits in the bar below.
+  int changed = 0;
+  for (int y = 0; y < 630; ++y)
+    for (int x = 0; x < 960; ++x) {
+      const auto* a = static_cast<const Uint8*>(plain->pixels) + y * plain->pitch + x * 3;
+      changed += !near({a[0], a[1], a[2]}, at(x, y), 2);
+    }
+  EXPECT_EQ(changed, 0);
+  int lit = 0;  // the strip's letters
+  for (int y = 660; y < 720; ++y)
+    for (int x = 0; x < 300; ++x) lit += at(x, y).r > 120;
+  EXPECT_GT(lit, 100);
+}
+
 TEST_F(TugdollDesktop, TerminatingTheWindowQuitsWithTheQuitSave) {
   const fs::path save = dir_ / "data" / "GameData" / "cardata";
   // A nanosecond a frame: after the save at the start, only the quit writes the file.
