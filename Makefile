@@ -20,7 +20,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# The game and what it links, not the tests: the window opens as soon as the game is built.
+play: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tugdoll
 	$(BUILD)/bin/tugdoll $(ARGS)
 
 test: build

@@ -1,7 +1,6 @@
 #include "apps/tugdoll/command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <cmath>
 
@@ -30,6 +29,37 @@ std::string oneLine(std::string s) {
   return s;
 }
 
+// Breaks a description into lines that fit beside the option names in a 100-column terminal (the help
+// indents each new line under the first). A "[default: ...]" stays on one line.
+std::string wrap(const std::string& text) {
+  constexpr size_t kWidth = 70;
+  std::vector<std::string> words;
+  int depth = 0;
+  for (char c : text) {
+    if (c == ' ' && depth == 0) {
+      words.emplace_back();
+      continue;
+    }
+    if (words.empty()) words.emplace_back();
+    depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+    words.back() += c;
+  }
+  std::string out;
+  size_t lineLength = 0;
+  for (const std::string& w : words) {
+    if (lineLength > 0 && lineLength + 1 + w.size() > kWidth) {
+      out += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      out += ' ';
+      ++lineLength;
+    }
+    out += w;
+    lineLength += w.size();
+  }
+  return out;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv, const std::string& defaultContent) {
@@ -37,21 +67,53 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   CLI::App app{"Tugdoll: drag the ragdoll through the level. Without --headless it opens the game window."};
   app.name("tugdoll");
   std::string frames, dt, seed, screen, window, trace;
-  app.add_flag("--headless", cl.headless, "Run without a window: fixed frame time, scripted input, trace");
-  app.add_option("--scene", cl.scene, "Scene to load after the first frame of build index 0 (index or name)");
-  app.add_option("--frames", frames, "Frames to run (headless default 600; with a window: quit after N)");
-  app.add_option("--dt", dt, "Frame time of every frame in seconds (headless default 1/60)");
-  app.add_option("--seed", seed, "Seed of the game's random numbers (headless default 1)");
-  app.add_option("--screen", screen, "Screen size the game lays out for, WxH (default 1920x1080)");
-  app.add_option("--data-dir", cl.dataDir, "Private data folder (default: the per-user data folder)");
-  app.add_option("--input", cl.input, "Headless: timed input script");
-  app.add_option("--trace", trace, "Headless: print one JSON line per frame with these objects (NAME,NAME...)");
-  app.add_option("--content", cl.contentDir, "Content folder")->default_str(defaultContent);
-  app.add_option("--font", cl.font, "Font file for text (default DejaVu Sans)");
-  app.add_option("--window", window, "Window size in points, WxH (default 1280x720)");
-  app.add_flag("--software-renderer", cl.softwareRenderer, "Draw without the graphics card");
-  app.add_flag("--mute", cl.mute, "Open no audio output");
-  app.add_flag("--overlay", cl.overlay, "Start with the debug overlay (F3) shown");
+  // Defaults stand in the description, as "[default: ...]": several differ between the window and the
+  // headless run.
+  app.add_flag("--headless", cl.headless,
+               wrap("Run without a window: a fixed frame time, scripted input, a per-frame trace"));
+  app.add_flag(
+      "--check-content", cl.checkContent,
+      wrap("Load every scene of the build list with every template, sprite, sound and animation it names; "
+           "print each problem on one line and exit, 1 if there was one"));
+  app.add_option("--scene", cl.scene,
+                 wrap("Scene to load after the first frame of the main menu (build index 0)"))
+      ->type_name("INDEX|NAME");
+  app.add_option("--frames", frames,
+                 wrap("Frames to run, then quit [default: 600 headless; the window runs until closed]"))
+      ->type_name("N");
+  app.add_option(
+         "--dt", dt,
+         wrap("Length of every frame, above 0 and at most 1/3 [default: 1/60 headless; the window uses the "
+              "clock]"))
+      ->type_name("SECONDS");
+  app.add_option(
+         "--seed", seed,
+         wrap("Seed of the game's random numbers [default: 1 headless; the window seeds from the clock]"))
+      ->type_name("N");
+  app.add_option(
+         "--screen", screen,
+         wrap("The game's screen: the size in pixels that the interface is laid out for, whatever the "
+              "window's size [default: 1920x1080]"))
+      ->type_name("WxH");
+  app.add_option(
+         "--window", window,
+         wrap("Size of the desktop window in points; the game's screen (--screen) is scaled to fit in it, "
+              "with bars where their shapes differ [default: 1280x720]"))
+      ->type_name("WxH");
+  app.add_option(
+         "--data-dir", cl.dataDir,
+         wrap("Private data folder; the saves go into its folder GameData [default: the per-user data "
+              "folder]"))
+      ->type_name("DIR");
+  app.add_option("--input", cl.input, wrap("Headless: timed input script"))->type_name("FILE");
+  app.add_option("--trace", trace, wrap("Headless: print one JSON line per frame with these objects"))
+      ->type_name("NAME[,NAME...]");
+  app.add_option("--content", cl.contentDir, wrap("Content folder [default: " + defaultContent + "]"))
+      ->type_name("DIR");
+  app.add_option("--font", cl.font, wrap("Font file for text [default: DejaVu Sans]"))->type_name("FILE");
+  app.add_flag("--software-renderer", cl.softwareRenderer, wrap("Draw without the graphics card"));
+  app.add_flag("--mute", cl.mute, wrap("Open no audio output"));
+  app.add_flag("--overlay", cl.overlay, wrap("Start with the debug overlay (F3) shown"));
   app.add_option("--screenshot", cl.screenshot, "")->group("");  // the desktop smoke test's
   cl.contentDir = defaultContent;
   // A repeated option takes its last value, so scripts can append overrides.
@@ -69,18 +131,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
 
   if (!frames.empty()) {
     long long n = 0;
-    if (!parseNumber(frames, n) || n < 0) throw UsageError("--frames " + frames + ": expects a whole number of frames, 0 or more");
+    if (!parseNumber(frames, n) || n < 0)
+      throw UsageError("--frames " + frames + ": expects a whole number of frames, 0 or more");
     cl.frames = n;
   }
   if (!dt.empty()) {
     double v = 0;
     if (!parseNumber(dt, v) || !std::isfinite(v) || v <= 0 || v > td::World::kMaxFrameTime)
-      throw UsageError("--dt " + dt + ": expects a frame time in seconds, above 0 and at most 1/3 (the longest frame the game runs)");
+      throw UsageError(
+          "--dt " + dt +
+          ": expects a frame time in seconds, above 0 and at most 1/3 (the longest frame the game runs)");
     cl.dt = v;
   }
   if (!seed.empty()) {
     uint64_t v = 0;
-    if (!parseNumber(seed, v)) throw UsageError("--seed " + seed + ": expects a whole number from 0 to 18446744073709551615");
+    if (!parseNumber(seed, v))
+      throw UsageError("--seed " + seed + ": expects a whole number from 0 to 18446744073709551615");
     cl.seed = v;
   }
   if (!screen.empty()) parseSize("--screen", screen, cl.screenWidth, cl.screenHeight);
@@ -91,7 +157,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
       size_t end = trace.find(',', start);
       if (end == std::string::npos) end = trace.size();
       std::string name = trace.substr(start, end - start);
-      if (name.empty()) throw UsageError("--trace " + trace + ": expects object names separated by commas, found an empty one");
+      if (name.empty())
+        throw UsageError("--trace " + trace +
+                         ": expects object names separated by commas, found an empty one");
       cl.trace.push_back(std::move(name));
       start = end + 1;
     }
@@ -100,10 +168,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   if (cl.dataDir && cl.dataDir->empty()) throw UsageError("--data-dir: expects a folder");
   if (cl.contentDir.empty()) throw UsageError("--content: expects a folder");
 
+  if (cl.checkContent && cl.headless)
+    throw UsageError("--check-content: runs no game, so it takes no --headless");
   if (!cl.headless) {
     if (cl.input) throw UsageError("--input: needs --headless (the window takes the mouse and touches)");
     if (!cl.trace.empty()) throw UsageError("--trace: needs --headless");
-    if (cl.screenshot && !cl.frames) throw UsageError("--screenshot: needs --frames N, the frame to take it after");
+    if (cl.screenshot && !cl.frames)
+      throw UsageError("--screenshot: needs --frames N, the frame to take it after");
   } else {
     if (cl.screenshot) throw UsageError("--screenshot: there is no window with --headless");
   }

@@ -3,6 +3,8 @@
 //
 //   tugdoll [--headless] [--scene INDEX|NAME] [--frames N] [--dt SECONDS] [--seed N] [--screen WxH]
 //           [--data-dir DIR] [--input FILE] [--trace NAME[,NAME...]] [--content DIR] [--font FILE]
+//           [--window WxH] [--software-renderer] [--mute] [--overlay]
+//   tugdoll --check-content [--content DIR]
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@ class UsageError : public std::runtime_error {
 
 struct CommandLine {
   bool headless = false;
+  bool checkContent = false;
   bool help = false;
   std::string helpText;
   std::optional<std::string> scene;

@@ -25,7 +25,7 @@ const td::SceneEntry& sceneFromArgument(const td::World& world, const std::strin
 
 }  // namespace
 
-std::unique_ptr<td::World> setUpGame(const GameSetup& setup) {
+std::unique_ptr<td::World> makeGameWorld(const GameSetup& setup) {
   std::error_code ec;
   if (!std::filesystem::is_directory(setup.contentDir, ec))
     throw SetupError("no content folder at " + setup.contentDir + " (give one with --content DIR)");
@@ -54,22 +54,34 @@ std::unique_ptr<td::World> setUpGame(const GameSetup& setup) {
 
   try {
     world->loadBuildList();
-    const td::SceneEntry* first = world->sceneByIndex(0);
-    if (!first) throw SetupError("content/build.json: no scene at build index 0, where the game starts");
-    const td::SceneEntry* then = setup.scene ? &sceneFromArgument(*world, *setup.scene) : nullptr;
-    world->loadSceneFromJson(td::SceneLoader::readFile(*world, first->file), first->name, first->index,
-                             "content/" + first->file);
-    if (then) world->loadScene(then->index);
   } catch (const td::ContentError& e) {
     tearDownGame();
     throw SetupError(e.what());
+  }
+  return world;
+}
+
+void loadGameScene(td::World& world, const td::SceneEntry& entry) {
+  try {
+    world.loadSceneFromJson(td::SceneLoader::readFile(world, entry.file), entry.name, entry.index,
+                            "content/" + entry.file);
+  } catch (const td::ContentError& e) {
+    throw SetupError(e.what());
+  }
+  if (world.failed()) throw SetupError(world.failure());
+}
+
+std::unique_ptr<td::World> setUpGame(const GameSetup& setup) {
+  auto world = makeGameWorld(setup);
+  try {
+    const td::SceneEntry* first = world->sceneByIndex(0);
+    if (!first) throw SetupError("content/build.json: no scene at build index 0, where the game starts");
+    const td::SceneEntry* then = setup.scene ? &sceneFromArgument(*world, *setup.scene) : nullptr;
+    loadGameScene(*world, *first);
+    if (then) world->loadScene(then->index);
   } catch (...) {
     tearDownGame();
     throw;
-  }
-  if (world->failed()) {
-    tearDownGame();
-    throw SetupError(world->failure());
   }
   return world;
 }

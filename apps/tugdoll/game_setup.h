@@ -30,5 +30,11 @@ struct GameSetup {
 
 /// Builds the world and loads build index 0. Throws SetupError.
 std::unique_ptr<td::World> setUpGame(const GameSetup& setup);
+/// The world with everything but a scene: component classes, screen, data directory, build list.
+/// Throws SetupError.
+std::unique_ptr<td::World> makeGameWorld(const GameSetup& setup);
+/// Replaces the active scene now with the build list's `entry`, its creation handlers run. Throws
+/// SetupError for bad content.
+void loadGameScene(td::World& world, const td::SceneEntry& entry);
 /// Undoes what setUpGame changed outside the world (the save store's log sink).
 void tearDownGame();

@@ -5,9 +5,11 @@
 #include <iostream>
 
 #include "apps/tugdoll/command_line.h"
+#include "apps/tugdoll/content_check.h"
 #include "apps/tugdoll/game_setup.h"
 #include "apps/tugdoll/physics_overlay.h"
 #include "apps/tugdoll/render_hookup.h"
+#include "apps/tugdoll/stop_signals.h"
 #include "platform/backend/headless/headless_runner.h"
 #include "platform/backend/sdl/sdl_game.h"
 
@@ -27,6 +29,7 @@ int runHeadless(const CommandLine& cl, GameSetup setup) {
   if (cl.frames) options.frames = *cl.frames;
   if (cl.dt) options.dt = *cl.dt;
   options.trace = cl.trace;
+  options.stop = stopSignalled;
   try {
     if (cl.input) options.input = td::InputScript::load(*cl.input);
   } catch (const td::InputScriptError& e) {
@@ -48,8 +51,20 @@ int runHeadless(const CommandLine& cl, GameSetup setup) {
   return 0;
 }
 
+int runContentCheck(const CommandLine& cl) {
+  const ContentCheck check = checkContent(cl.contentDir);
+  for (std::string line : check.problems) {
+    for (char& c : line)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  std::printf("check-content: %s\n", check.summary.c_str());
+  return check.problems.empty() ? 0 : 1;
+}
+
 int runWindow(const CommandLine& cl, GameSetup setup) {
-  setup.seed = cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  setup.seed =
+      cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   const bool mute = cl.mute;
   setup.beforeFirstScene = [mute](td::World& w) {
     w.log().echoTo(stderr);
@@ -71,7 +86,9 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   options.fixedDt = cl.dt;
   options.screenshot = cl.screenshot.value_or("");
   options.overlay = cl.overlay;
-  const td::SdlGameResult result = td::SdlGame::run(*world, options, drawListSource(), textMetricsSink(), physicsOverlay());
+  options.stop = stopSignalled;
+  const td::SdlGameResult result =
+      td::SdlGame::run(*world, options, drawListSource(), textMetricsSink(), physicsOverlay());
   tearDownGame();
   if (!result.ok) return fail(1, result.error);
   return 0;
@@ -90,7 +107,9 @@ int main(int argc, char** argv) {
     std::cout << cl.helpText;
     return 0;
   }
+  if (cl.checkContent) return runContentCheck(cl);
   std::ios::sync_with_stdio(false);
+  installStopSignals();
   GameSetup setup;
   setup.contentDir = cl.contentDir;
   setup.screen = {static_cast<float>(cl.screenWidth), static_cast<float>(cl.screenHeight)};

@@ -11,7 +11,8 @@ HeadlessResult HeadlessRunner::run(World& world, const HeadlessOptions& options,
   HeadlessResult result;
   const TraceWriter writer(options.trace);
   Input& input = world.service<Input>();
-  for (long long f = 1; f <= options.frames && !world.quitRequested(); ++f) {
+  for (long long f = 1; f <= options.frames && !world.quitRequested() && !(options.stop && options.stop());
+       ++f) {
     options.input.feed(world.time().frameCount + 1, input);
     try {
       world.frame(options.dt);

@@ -2,6 +2,7 @@
 // after it, and a stop at the first content error. Same world, same options, same output.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ struct HeadlessOptions {
   double dt = 1.0 / 60.0;
   InputScript input;
   std::vector<std::string> trace;  // object names; empty: no trace
+  /// Asked before each frame; true ends the run there, as the game's quit would (a stop signal).
+  std::function<bool()> stop;
 };
 
 struct HeadlessResult {
@@ -29,8 +32,8 @@ struct HeadlessResult {
 class HeadlessRunner {
  public:
   /// Runs up to `options.frames` frames of a world that is set up and has its first scene; ends early
-  /// when the game quits. Writes the trace to `trace`. Never throws for bad content: the first error ends
-  /// the run and comes back in the result.
+  /// when the game quits or `options.stop` says so. Writes the trace to `trace`. Never throws for bad
+  /// content: the first error ends the run and comes back in the result.
   static HeadlessResult run(World& world, const HeadlessOptions& options, std::ostream& trace);
 };
 

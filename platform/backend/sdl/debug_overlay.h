@@ -1,8 +1,10 @@
-// The F3 overlay: frames per second and where the frame's time goes, drawn over the game in window
-// pixels.
+// The F3 overlay: frames per second and where the frame's time goes, in a small strip at the bottom
+// left of the window, drawn over the game in window pixels.
 #pragma once
 
 #include <string>
+
+#include "platform/core/math.h"
 
 namespace td {
 
@@ -16,7 +18,8 @@ class DebugOverlay {
   /// One frame's measures, in seconds: the whole frame (wall clock), the game's part, its physics part
   /// (negative when unknown) and drawing.
   void record(double frame, double game, double physics, double draw);
-  void draw(DrawListRenderer& r, World& world);
+  /// Draws the strip into an output of `output` pixels.
+  void draw(DrawListRenderer& r, World& world, Vec2 output);
   /// The overlay's text lines as shown (tests read them).
   std::string summary() const;
 

@@ -23,7 +23,9 @@ class StepClock final : public System {
   Uint64 stepsDone = 0;
 };
 
-double seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double seconds(Uint64 ticks) {
+  return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 }  // namespace
 
@@ -51,7 +53,8 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
   std::unique_ptr<DrawListRenderer> renderer;
   try {
     window = std::make_unique<SdlWindow>(options.window, log);
-    renderer = std::make_unique<DrawListRenderer>(window->renderer(), options.contentDir, options.fontFile, log);
+    renderer =
+        std::make_unique<DrawListRenderer>(window->renderer(), options.contentDir, options.fontFile, log);
   } catch (const SdlError& e) {
     result.ok = false;
     result.error = e.what();
@@ -77,10 +80,14 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) world.quit();
-      else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) overlay.toggle();
-      else events.feed(e, input);
+      if (e.type == SDL_QUIT)
+        world.quit();
+      else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+        overlay.toggle();
+      else
+        events.feed(e, input);
     }
+    if (options.stop && options.stop()) world.quit();
     if (world.quitRequested()) break;
 
     const Uint64 start = SDL_GetPerformanceCounter();
@@ -111,7 +118,7 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
       overlaySource(world, extra);
       renderer->drawOver(extra);
     }
-    overlay.draw(*renderer, world);
+    overlay.draw(*renderer, world, window->outputSize());
     const Uint64 drawEnd = SDL_GetPerformanceCounter();
 
     const bool isLastFrame = options.frames >= 0 && result.frames >= options.frames;

@@ -18,11 +18,13 @@ struct SdlGameOptions {
   WindowOptions window;
   std::string contentDir;
   std::string fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  long long frames = -1;           // stop after this many frames; -1 runs until the window closes
-  std::optional<double> fixedDt;   // every frame this long instead of the clock's time
-  std::string screenshot;          // PNG written after the last frame (needs `frames`)
-  bool audio = true;               // open the audio output (unless one is open already)
-  bool overlay = false;            // start with the F3 overlay shown
+  long long frames = -1;          // stop after this many frames; -1 runs until the window closes
+  std::optional<double> fixedDt;  // every frame this long instead of the clock's time
+  std::string screenshot;         // PNG written after the last frame (needs `frames`)
+  bool audio = true;              // open the audio output (unless one is open already)
+  bool overlay = false;           // start with the F3 overlay shown
+  /// Asked before each frame; true quits through the world, as closing the window does (a stop signal).
+  std::function<bool()> stop;
 };
 
 /// What the game drew this frame; nullptr draws the empty view.

@@ -14,12 +14,15 @@ SdlWindow::SdlWindow(const WindowOptions& options, LogSink log) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  // The click that brings the window to the front is also the player's press (the first tap on Play).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw SdlError(std::string("cannot open a display: ") + SDL_GetError());
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0 && log) log(std::string("Images: PNG support is missing: ") + IMG_GetError());
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0 && log)
+    log(std::string("Images: PNG support is missing: ") + IMG_GetError());
 
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -30,7 +33,8 @@ SdlWindow::SdlWindow(const WindowOptions& options, LogSink log) {
   if (!options.software) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer_ && log) log(std::string("Renderer: no hardware renderer (") + SDL_GetError() + "), drawing in software");
+    if (!renderer_ && log)
+      log(std::string("Renderer: no hardware renderer (") + SDL_GetError() + "), drawing in software");
   }
   if (!renderer_) {
     // Straight to the window's pixels: presenting through a GL texture costs more than it saves here.

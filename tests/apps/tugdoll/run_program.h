@@ -1,10 +1,12 @@
 // Runs a program with arguments and collects its exit code, standard output and standard error. A run
-// that takes longer than its limit is killed and reported as such.
+// that takes longer than its limit is killed and reported as such. Running starts one to signal while
+// it runs.
 #pragma once
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,56 +44,122 @@ inline std::string readAll(const std::filesystem::path& p) {
   return ss.str();
 }
 
-inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                            const std::vector<std::string>& extraEnv = {}, double limitSeconds = 120) {
-  static int counter = 0;
-  const auto base = std::filesystem::temp_directory_path() /
-                    ("tugdoll-run-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  const std::string outFile = base.string() + ".out", errFile = base.string() + ".err";
+/// A folder of its own in the system's temporary directory, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "tugdoll-app-XXXXXX").string();
+    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
+    path_ = t;
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  /// Writes `text` to the file `name` in the folder; its path.
+  std::string file(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / name) << text;
+    return (path_ / name).string();
+  }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+ private:
+  std::filesystem::path path_;
+};
 
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+/// A program started with its standard output and error going to files; wait() collects them. One still
+/// running when the object goes is killed.
+class Running {
+ public:
+  Running(const std::string& program, const std::vector<std::string>& args,
+          const std::vector<std::string>& extraEnv = {}) {
+    static int counter = 0;
+    const auto base = std::filesystem::temp_directory_path() /
+                      ("tugdoll-run-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    outFile_ = base.string() + ".out";
+    errFile_ = base.string() + ".err";
 
-  RunResult r;
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+      pid_ = -1;
+      startError_ = "cannot start " + program;
+    }
     posix_spawn_file_actions_destroy(&actions);
-    r.err = "cannot start " + program;
+  }
+  ~Running() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    std::filesystem::remove(outFile_);
+    std::filesystem::remove(errFile_);
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+  /// Whether it has ended (then wait() returns at once).
+  bool ended() {
+    if (pid_ <= 0) return true;
+    const pid_t w = waitpid(pid_, &status_, WNOHANG);
+    if (w == 0) return false;
+    done_ = w == pid_;
+    pid_ = -1;
+    return true;
+  }
+  void signal(int sig) const {
+    if (pid_ > 0) kill(pid_, sig);
+  }
+  /// Waits up to `limitSeconds` for the end, then kills it.
+  RunResult wait(double limitSeconds = 120) {
+    RunResult r;
+    if (!startError_.empty()) {
+      r.err = startError_;
+      return r;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (!ended()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status_, 0);
+        pid_ = -1;
+        done_ = false;
+        r.timedOut = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!r.timedOut && done_ && WIFEXITED(status_)) r.code = WEXITSTATUS(status_);
+    r.out = readAll(outFile_);
+    r.err = readAll(errFile_);
     return r;
   }
-  posix_spawn_file_actions_destroy(&actions);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      r.timedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (!r.timedOut && WIFEXITED(status)) r.code = WEXITSTATUS(status);
-  r.out = readAll(outFile);
-  r.err = readAll(errFile);
-  std::filesystem::remove(outFile);
-  std::filesystem::remove(errFile);
-  return r;
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = 0;
+  bool done_ = false;
+  std::string outFile_, errFile_, startError_;
+};
+
+inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::vector<std::string>& extraEnv = {}, double limitSeconds = 120) {
+  return Running(program, args, extraEnv).wait(limitSeconds);
 }
 
 }  // namespace apptest

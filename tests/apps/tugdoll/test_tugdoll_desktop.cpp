@@ -3,10 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <sstream>
+#include <thread>
 
 #include "platform/backend/xvfb_display.h"
 #include "run_program.h"
@@ -39,17 +44,30 @@ class TugdollDesktop : public ::testing::Test {
   // Runs the game in a 960 x 720 window (the 16:9 view: scale 0.5, bars of 90 pixels) and reads its
   // screenshot after 10 frames.
   apptest::RunResult play(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--content", std::string(TUGDOLL_FIXTURES_DIR) + "/desktop", "--data-dir",
-                                     (dir_ / "data").string(), "--window", "960x720", "--frames", "10", "--dt",
-                                     "0.016", "--mute", "--screenshot", (dir_ / "shot.png").string()};
+    std::vector<std::string> args = {"--content",
+                                     std::string(TUGDOLL_FIXTURES_DIR) + "/desktop",
+                                     "--data-dir",
+                                     (dir_ / "data").string(),
+                                     "--window",
+                                     "960x720",
+                                     "--frames",
+                                     "10",
+                                     "--dt",
+                                     "0.016",
+                                     "--mute",
+                                     "--screenshot",
+                                     (dir_ / "shot.png").string()};
     args.insert(args.end(), extra.begin(), extra.end());
+    return apptest::runProgram(TUGDOLL_APP, args, environment());
+  }
+  std::vector<std::string> environment() const {
     std::vector<std::string> env = {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11"};
 #ifdef __SANITIZE_ADDRESS__
     // The GL drivers of a virtual display leak at exit, which would hide our own leaks: draw in software.
     env.push_back("SDL_RENDER_DRIVER=software");
     env.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
 #endif
-    return apptest::runProgram(TUGDOLL_APP, args, env);
+    return env;
   }
   bool load() {
     SDL_Surface* s = IMG_Load((dir_ / "shot.png").c_str());
@@ -62,7 +80,9 @@ class TugdollDesktop : public ::testing::Test {
     const auto* p = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch + x * 3;
     return {p[0], p[1], p[2]};
   }
-  Rgb ref(float x, float y) const { return at(static_cast<int>(x / 2), static_cast<int>(90 + y / 2)); }
+  Rgb ref(float x, float y) const {
+    return at(static_cast<int>(x / 2), static_cast<int>(90 + y / 2));
+  }
   static bool near(Rgb a, Rgb b, int tol = 20) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
   }
@@ -81,7 +101,7 @@ class TugdollDesktop : public ::testing::Test {
     EXPECT_TRUE(near(ref(600, 432), sky));
     for (float x : {10.0f, 700.0f, 1910.0f}) EXPECT_TRUE(near(ref(x, 972), ground)) << x;
     EXPECT_TRUE(near(ref(960, 1050), sky));  // under the ground
-    int dark = 0;  // the label's letters
+    int dark = 0;                            // the label's letters
     for (float y = 40; y < 140; y += 2)
       for (float x = 40; x < 640; x += 2) dark += ref(x, y).r < 90;
     EXPECT_GT(dark, 200);
@@ -100,6 +120,99 @@ TEST_F(TugdollDesktop, ShowsThePictureAndQuitsAfterTheLastFrame) {
   EXPECT_TRUE(fs::exists(dir_ / "data" / "GameData" / "cardata"));
 }
 
+TEST_F(TugdollDesktop, TheOverlayKeepsToTheBottomLeftCorner) {
+  ASSERT_EQ(play().code, 0);
+  ASSERT_TRUE(load());
+  const auto plain = std::move(shot_);
+  const apptest::RunResult r = play({"--overlay"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_TRUE(load());
+  // The whole view, the label in its top left included, is as it was; the strip sits in the bar below.
+  int changed = 0;
+  for (int y = 0; y < 630; ++y)
+    for (int x = 0; x < 960; ++x) {
+      const auto* a = static_cast<const Uint8*>(plain->pixels) + y * plain->pitch + x * 3;
+      changed += !near({a[0], a[1], a[2]}, at(x, y), 2);
+    }
+  EXPECT_EQ(changed, 0);
+  int lit = 0;  // the strip's letters
+  for (int y = 660; y < 720; ++y)
+    for (int x = 0; x < 300; ++x) lit += at(x, y).r > 120;
+  EXPECT_GT(lit, 100);
+}
+
+TEST_F(TugdollDesktop, TerminatingTheWindowQuitsWithTheQuitSave) {
+  const fs::path save = dir_ / "data" / "GameData" / "cardata";
+  // A nanosecond a frame: after the save at the start, only the quit writes the file.
+  apptest::Running game(TUGDOLL_APP,
+                        {"--content", std::string(TUGDOLL_FIXTURES_DIR) + "/desktop", "--data-dir",
+                         (dir_ / "data").string(), "--window", "480x270", "--dt", "1e-9", "--mute"},
+                        environment());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(save) && !game.ended() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(save)) << game.wait(0).err;
+  fs::remove(save);
+  game.signal(SIGTERM);
+  const apptest::RunResult r = game.wait(20);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(save)) << "the quit did not save";
+}
+
+// The virtual display's whole screen, read through ImageMagick's import; the centre pixel.
+std::optional<Rgb> screenCentre(const std::string& display, const fs::path& file) {
+  const apptest::RunResult r =
+      apptest::runProgram("/usr/bin/import", {"-display", display, "-window", "root", file.string()}, {}, 20);
+  if (r.code != 0) return std::nullopt;
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(IMG_Load(file.c_str()), SDL_FreeSurface);
+  if (!s) return std::nullopt;
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgb(
+      SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGB24, 0), SDL_FreeSurface);
+  const auto* p = static_cast<const Uint8*>(rgb->pixels) + (rgb->h / 2) * rgb->pitch + (rgb->w / 2) * 3;
+  return Rgb{p[0], p[1], p[2]};
+}
+
+TEST_F(TugdollDesktop, TheClickThatFocusesTheWindowPressesWhatIsUnderIt) {
+  if (!fs::exists("/usr/bin/xdotool") || !fs::exists("/usr/bin/import"))
+    GTEST_SKIP() << "no xdotool or import";
+  // A white panel over the whole view, which a press turns red.
+  apptest::Running game(TUGDOLL_APP,
+                        {"--content", std::string(TUGDOLL_FIXTURES_DIR) + "/desktop", "--data-dir",
+                         (dir_ / "data").string(), "--window", "960x540", "--mute", "--scene", "Click"},
+                        environment());
+  const std::vector<std::string> env = {"DISPLAY=" + display_->name()};
+  auto xdotool = [&](std::vector<std::string> args) {
+    return apptest::runProgram("/usr/bin/xdotool", args, env, 20);
+  };
+  auto waitFor = [&](auto done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && !game.ended() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  };
+  auto centreIs = [&](Rgb want) {
+    const std::optional<Rgb> c = screenCentre(display_->name(), dir_ / "screen.png");
+    return c && near(*c, want);
+  };
+  std::string window;
+  ASSERT_TRUE(waitFor([&] {
+    std::istringstream out(xdotool({"search", "--name", "Tugdoll"}).out);
+    return static_cast<bool>(out >> window);
+  })) << game.wait(0).err;
+  ASSERT_TRUE(waitFor([&] { return centreIs({255, 255, 255}); })) << "the panel never showed";
+
+  // The focus goes to the screen behind, then one click both focuses the window and presses the panel.
+  const std::string root = xdotool({"search", "--maxdepth", "0", ""}).out;
+  xdotool({"windowfocus", root.substr(0, root.find('\n'))});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xdotool({"windowfocus", window, "mousemove", "--window", window, "480", "270", "click", "1"});
+  EXPECT_TRUE(waitFor([&] { return centreIs({230, 26, 26}); })) << "the first click was taken as focus only";
+
+  game.signal(SIGTERM);
+  EXPECT_EQ(game.wait(20).code, 0);
+}
+
 TEST_F(TugdollDesktop, TheSoftwareRendererShowsTheSamePicture) {
   const apptest::RunResult r = play({"--software-renderer"});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -112,7 +225,9 @@ TEST_F(TugdollDesktop, AMissingFontIsOneLine) {
   // The game's own line; a sanitizer build may print its summary after it.
   const auto lines = r.errLines();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.rfind("tugdoll: font no/such/font.ttf: cannot open it", 0) == 0; }),
+                          [](const std::string& l) {
+                            return l.rfind("tugdoll: font no/such/font.ttf: cannot open it", 0) == 0;
+                          }),
             1)
       << r.err;
 }

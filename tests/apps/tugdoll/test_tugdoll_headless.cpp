@@ -2,12 +2,14 @@
 // refusals, the trace, scenes by index and name, the data folder, and the same output for the same
 // arguments.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "run_program.h"
 
@@ -19,23 +21,7 @@ using apptest::RunResult;
 const std::string kApp = TUGDOLL_APP;
 const std::string kFixture = std::string(TUGDOLL_FIXTURES_DIR) + "/app";
 
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "tugdoll-app-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    path_ = t;
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string str() const { return path_.string(); }
-  std::string file(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name) << text;
-    return (path_ / name).string();
-  }
-
- private:
-  fs::path path_;
-};
+using apptest::TempDir;
 
 RunResult headless(std::vector<std::string> args, const TempDir& data) {
   args.insert(args.begin(), {"--headless", "--data-dir", data.str()});
@@ -63,8 +49,8 @@ TEST(TugdollHeadless, TracesEveryFrameAndLoadsTheSceneAfterTheFirstFrame) {
   TempDir data;
   for (const char* scene : {"3", "Level 1"}) {
     SCOPED_TRACE(scene);
-    const RunResult r = headless({"--content", kFixture, "--frames", "4", "--dt", "0.25", "--scene", scene, "--trace",
-                                  "Box,Main Camera,GameData"},
+    const RunResult r = headless({"--content", kFixture, "--frames", "4", "--dt", "0.25", "--scene", scene,
+                                  "--trace", "Box,Main Camera,GameData"},
                                  data);
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream in(r.out);
@@ -100,8 +86,9 @@ TEST(TugdollHeadless, TheSameArgumentsGiveTheSameOutputByteForByte) {
                                      "at 30 touch began 0 100 100\n"
                                      "at 31 touch ended 0 100 100\n");
   TempDir a, b;
-  const std::vector<std::string> args = {"--content", kFixture, "--scene", "Level 1", "--frames", "90", "--seed", "7",
-                                         "--input", input, "--trace", "Box,Main Camera,GameData"};
+  const std::vector<std::string> args = {"--content", kFixture, "--scene", "Level 1",
+                                         "--frames",  "90",     "--seed",  "7",
+                                         "--input",   input,    "--trace", "Box,Main Camera,GameData"};
   const RunResult first = headless(args, a), second = headless(args, b);
   ASSERT_EQ(first.code, 0) << first.err;
   ASSERT_EQ(second.code, 0) << second.err;
@@ -114,6 +101,34 @@ TEST(TugdollHeadless, TheDataFolderReceivesTheSaves) {
   const RunResult r = headless({"--content", kFixture, "--frames", "3"}, data);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(fs::exists(fs::path(data.str()) / "GameData" / "cardata"));
+}
+
+TEST(TugdollHeadless, TerminateAndInterruptEndTheGameAsItsQuitDoesWithTheQuitSave) {
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    TempDir data;
+    const fs::path save = fs::path(data.str()) / "GameData" / "cardata";
+    // At a nanosecond a frame the game's saves every second never come round again: after the first
+    // one, only the quit writes the file.
+    apptest::Running game(
+        kApp, {"--headless", "--data-dir", data.str(), "--frames", "1000000000000", "--dt", "1e-9"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(save) && !game.ended() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(save)) << "the game never saved at its start";
+    ASSERT_FALSE(game.ended());
+    fs::remove(save);
+
+    game.signal(sig);
+    const RunResult r = game.wait(20);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_TRUE(fs::exists(save)) << "the quit did not save";
+    const RunResult dump = apptest::runProgram(TUGDOLL_SAVE_TOOL, {"dump", save.string()});
+    EXPECT_EQ(dump.code, 0) << dump.err;
+    EXPECT_NE(dump.out.find("CarIndexData"), std::string::npos) << dump.out;
+  }
 }
 
 TEST(TugdollHeadless, BadArgumentsAreRefusedWithOneLine) {
@@ -141,6 +156,7 @@ TEST(TugdollHeadless, BadArgumentsAreRefusedWithOneLine) {
       {{"--data-dir", notDir}, "is not a folder"},
       {{"--bogus"}, "--bogus"},
       {{"--screenshot", "x.png"}, "--screenshot: there is no window with --headless"},
+      {{"--check-content"}, "--check-content: runs no game, so it takes no --headless"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -166,22 +182,29 @@ TEST(TugdollHeadless, ABadInputLineNamesTheFileAndTheLine) {
 TEST(TugdollHeadless, BadContentEndsTheRunWithOneLine) {
   TempDir data;
   const RunResult broken = headless({"--content", kFixture, "--scene", "Broken", "--trace", "Oops"}, data);
-  expectOneLineError(broken, "frame 1: content/scenes/broken.json: object 'Oops': unknown component class 'NoSuchBehaviour'");
+  expectOneLineError(
+      broken,
+      "frame 1: content/scenes/broken.json: object 'Oops': unknown component class 'NoSuchBehaviour'");
   EXPECT_EQ(broken.code, 1);
   EXPECT_EQ(std::count(broken.out.begin(), broken.out.end(), '\n'), 1);  // the trace of the failing frame
 
-  const RunResult noStart = headless({"--content", std::string(TUGDOLL_FIXTURES_DIR) + "/app_without_start"}, data);
+  const RunResult noStart =
+      headless({"--content", std::string(TUGDOLL_FIXTURES_DIR) + "/app_without_start"}, data);
   expectOneLineError(noStart, "content/build.json: no scene at build index 0");
   EXPECT_EQ(noStart.code, 1);
 }
 
-TEST(TugdollHeadless, HelpListsTheOptions) {
+TEST(TugdollHeadless, HelpListsTheOptionsWithWhatTheyTakeAndTheirDefaultsApart) {
   const RunResult r = apptest::runProgram(kApp, {"--help"});
   EXPECT_EQ(r.code, 0);
-  for (const char* o : {"--headless", "--scene", "--frames", "--dt", "--seed", "--screen", "--data-dir", "--input",
-                        "--trace", "--content", "--font"})
+  for (const char* o : {"--headless", "--check-content", "--scene INDEX|NAME", "--frames N", "--dt SECONDS",
+                        "--seed N", "--screen WxH", "--window WxH", "--data-dir DIR", "--input FILE",
+                        "--trace NAME[,NAME...]", "--content DIR", "--font FILE", "[default: 1920x1080]",
+                        "[default: 1280x720]", "laid out", "window's size"})
     EXPECT_NE(r.out.find(o), std::string::npos) << o;
   EXPECT_EQ(r.out.find("--screenshot"), std::string::npos);
+  EXPECT_EQ(r.out.find("TEXT"), std::string::npos);
+  EXPECT_EQ(r.out.find("DIR="), std::string::npos);  // a default glued to its option
 }
 
 }  // namespace

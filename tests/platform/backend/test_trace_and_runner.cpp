@@ -1,5 +1,6 @@
 // The headless loop and its trace: which objects and log lines a frame line holds, exact number
-// printing, input arriving before its frame, and the stops (last frame, quit, a content error).
+// printing, input arriving before its frame, and the stops (last frame, quit, a stop signal, a content
+// error).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -19,7 +20,8 @@ class Probe : public td::Behaviour {
  public:
   void onFrame() override {
     td::Input& in = world().service<td::Input>();
-    if (in.pointerPressedThisFrame()) world().log().write("pressed at " + std::to_string(static_cast<int>(in.pointerPosition().x)));
+    if (in.pointerPressedThisFrame())
+      world().log().write("pressed at " + std::to_string(static_cast<int>(in.pointerPosition().x)));
     if (in.keyDown('q')) world().quit();
     if (in.keyDown('f')) world().fail("content/scenes/test.json: the probe gave up");
     if (in.keyDown('t')) throw td::ContentError("content/templates/x.json: cannot open the file");
@@ -42,12 +44,14 @@ class Game {
         {"name": "Other"}]})"),
                              "Level 1", 3);
   }
-  td::HeadlessResult run(const std::string& script, long long frames, std::vector<std::string> trace = {}) {
+  td::HeadlessResult run(const std::string& script, long long frames, std::vector<std::string> trace = {},
+                         std::function<bool()> stop = {}) {
     td::HeadlessOptions o;
     o.frames = frames;
     o.dt = 0.25;
     o.input = td::InputScript::parse(script, "input.txt");
     o.trace = std::move(trace);
+    o.stop = std::move(stop);
     return td::HeadlessRunner::run(world_, o, out_);
   }
   std::vector<json> lines() const {
@@ -119,6 +123,16 @@ TEST(HeadlessRunner, TheGamesQuitEndsTheRunEarly) {
   EXPECT_EQ(v[3]["log"], json::parse(R"(["quit handler"])"));
 }
 
+TEST(HeadlessRunner, AStopEndsTheRunBeforeTheNextFrameAndLeavesTheQuitToTheCaller) {
+  Game g;
+  int asked = 0;
+  const td::HeadlessResult r = g.run("", 10, {"Other"}, [&] { return ++asked > 3; });
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.framesRun, 3);
+  EXPECT_EQ(g.lines().size(), 3u);
+  EXPECT_FALSE(g.world_.quitRequested());
+}
+
 TEST(HeadlessRunner, AContentErrorStopsTheRunWithOneLine) {
   for (const char* script : {"at 3 key 102\n", "at 3 key 116\n"}) {
     SCOPED_TRACE(script);
@@ -134,7 +148,8 @@ TEST(HeadlessRunner, AContentErrorStopsTheRunWithOneLine) {
 
 TEST(HeadlessRunner, InputArrivesBeforeItsFrameAtAnyFrameTime) {
   Game g;
-  const td::HeadlessResult r = g.run("at 1 pointer down 7 0\nat 2 pointer up\nat 5 pointer down 9 0\n", 6, {"Other"});
+  const td::HeadlessResult r =
+      g.run("at 1 pointer down 7 0\nat 2 pointer up\nat 5 pointer down 9 0\n", 6, {"Other"});
   ASSERT_TRUE(r.ok);
   const auto v = g.lines();
   EXPECT_EQ(v[0]["log"], json::parse(R"(["pressed at 7"])"));
@@ -142,4 +157,3 @@ TEST(HeadlessRunner, InputArrivesBeforeItsFrameAtAnyFrameTime) {
 }
 
 }  // namespace
-
