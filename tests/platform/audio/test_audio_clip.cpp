@@ -22,7 +22,7 @@ void writeSound(const std::filesystem::path& file, int format, int channels, int
   std::vector<float> data(static_cast<size_t>(frames * channels));
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
-      data[static_cast<size_t>(i * channels + c)] = 0.5f * std::sin(2 * 3.14159f * 440 * i / rate) * (c == 0 ? 1 : 0.5f);
+      data[static_cast<size_t>(i * channels + c)] = 0.5f * std::sin(2 * 3.14159f * 440 * static_cast<float>(i) / static_cast<float>(rate)) * (c == 0 ? 1 : 0.5f);
   sf_writef_float(f, data.data(), frames);
   sf_close(f);
 }

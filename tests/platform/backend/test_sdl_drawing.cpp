@@ -356,7 +356,7 @@ TEST_F(SdlDrawingTest, DrawsEveryCommandKindInItsPlace) {
   EXPECT_TRUE(near(ref(1400, 300), {0, 255, 0}));  // flipped: green on the left
   EXPECT_TRUE(near(ref(1600, 300), {255, 0, 0}));
   for (int i = 0; i < 4; ++i)                      // tiled twice: red, green, red, green
-    EXPECT_TRUE(near(ref(250 + 200 * i, 1000), i % 2 ? Rgb{0, 255, 0} : Rgb{255, 0, 0})) << i;
+    EXPECT_TRUE(near(ref(static_cast<float>(250 + 200 * i), 1000), i % 2 ? Rgb{0, 255, 0} : Rgb{255, 0, 0})) << i;
   EXPECT_TRUE(near(ref(400, 750), {255, 245, 51}));  // rect
   const Rgb lineLeft = ref(920, 750), lineRight = ref(1280, 750);
   EXPECT_GT(lineLeft.r, 200);
