@@ -112,13 +112,11 @@ class World {
   /// Visits every live object, active or not.
   void forEachObject(const std::function<void(Object&)>& fn) const;
   const std::vector<std::unique_ptr<Object>>& sceneRoots() const { return sceneRoots_; }
-  const std::vector<std::unique_ptr<Object>>& persistentRoots() const { return persistentRoots_; }
 
   // Scenes.
   void setBuildList(std::vector<SceneEntry> scenes);
   /// Reads content/build.json; throws ContentError.
   void loadBuildList();
-  const std::vector<SceneEntry>& buildList() const { return buildList_; }
   const SceneEntry* sceneByIndex(int index) const;
   const SceneEntry* sceneByName(const std::string& name) const;
   /// Loads at the end of this frame. A build index without a scene is a content error.
