@@ -27,7 +27,9 @@ void Component::stopAllRoutines() {
     if (rec.owner.raw() == this) rec.cancelled = true;
 }
 
-void Component::invoke(std::string_view op, double delay) { world().scheduleCall(*this, std::string(op), delay); }
+void Component::invoke(std::string_view op, double delay) {
+  world().scheduleCall({Handle<Component>(this), std::string(op), 0}, delay);
+}
 
 void Component::cancelInvoke() {
   std::erase_if(world().calls_, [this](const World::DelayedCall& c) { return c.target.raw() == this; });

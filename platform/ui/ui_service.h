@@ -52,6 +52,7 @@ struct UiNode {
 
 class UiService final : public System {
  public:
+  static constexpr ServicePlace kPlace = ServicePlace::Interface;
   explicit UiService(World& world);
 
   void input() override;
