@@ -15,9 +15,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
@@ -64,8 +66,20 @@ class Component : public Tracked {
   void stopAllRoutines();
   /// Calls the operation `op` (by its reflected name, no argument) after `delay` seconds of game time.
   void invoke(std::string_view op, double delay);
+  /// Calls `op` of this component's own class after `delay` seconds of game time, so a misspelt name
+  /// fails to compile: invoke(&GameManager::PlayerDead, 4). Due calls of both kinds run in the order
+  /// they were made.
+  template <class C>
+  void invoke(void (C::*op)(), double delay) {
+    static_assert(std::is_base_of_v<Component, C>, "invoke takes an operation of a component class");
+    if (!dynamic_cast<C*>(this)) return invokeForeign();
+    invokeTyped([op](Component& c) { (static_cast<C&>(c).*op)(); }, delay);
+  }
+  /// Cancels every delayed call of this component, by name or typed.
   void cancelInvoke();
+  /// Cancels the delayed calls made by this name.
   void cancelInvoke(std::string_view op);
+  /// Whether a delayed call made by this name is waiting.
   bool isInvoking(std::string_view op) const;
   /// Calls a reflected operation now; false when there is no such operation or the argument does not fit.
   bool callOperation(std::string_view op, const Value& arg);
@@ -98,6 +112,8 @@ class Component : public Tracked {
   static constexpr uint8_t bit(HandlerPhase p) {
     return static_cast<uint8_t>(1u << static_cast<unsigned>(p));
   }
+  void invokeTyped(std::function<void(Component&)> call, double delay);
+  void invokeForeign();
 
   Object* object_ = nullptr;
   bool enabled_ = true;

@@ -451,7 +451,9 @@ void World::runDelayed() {
   for (auto& c : due) {
     Component* target = c.target.get();
     if (!target) continue;
-    if (!target->callOperation(c.op, Value{}))
+    if (c.typed)
+      c.typed(*target);
+    else if (!target->callOperation(c.op, Value{}))
       log_.write("delayed call: " + target->type().name + " has no operation '" + c.op + "'");
   }
 

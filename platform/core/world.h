@@ -189,9 +189,11 @@ class World {
     Routine::handle_type h;
     bool cancelled = false;
   };
+  // A call by name (`op`) or typed (`typed`, with `op` empty).
   struct DelayedCall {
     Handle<Component> target;
     std::string op;
+    std::function<void(Component&)> typed;
     double due;
   };
   struct PlacedService {
