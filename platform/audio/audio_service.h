@@ -18,6 +18,7 @@ class World;
 
 class AudioService final : public System {
  public:
+  static constexpr ServicePlace kPlace = ServicePlace::Audio;
   explicit AudioService(World& world);
   ~AudioService() override;
 

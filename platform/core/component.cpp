@@ -27,20 +27,31 @@ void Component::stopAllRoutines() {
     if (rec.owner.raw() == this) rec.cancelled = true;
 }
 
-void Component::invoke(std::string_view op, double delay) { world().scheduleCall(*this, std::string(op), delay); }
+void Component::invoke(std::string_view op, double delay) {
+  world().scheduleCall({Handle<Component>(this), std::string(op), {}, 0}, delay);
+}
+
+void Component::invokeTyped(std::function<void(Component&)> call, double delay) {
+  world().scheduleCall({Handle<Component>(this), {}, std::move(call), 0}, delay);
+}
+
+void Component::invokeForeign() {
+  world().log().write("delayed call: " + type().name + " was given an operation of a class it is not");
+}
 
 void Component::cancelInvoke() {
   std::erase_if(world().calls_, [this](const World::DelayedCall& c) { return c.target.raw() == this; });
 }
 
 void Component::cancelInvoke(std::string_view op) {
-  std::erase_if(world().calls_,
-                [this, op](const World::DelayedCall& c) { return c.target.raw() == this && c.op == op; });
+  std::erase_if(world().calls_, [this, op](const World::DelayedCall& c) {
+    return c.target.raw() == this && !c.typed && c.op == op;
+  });
 }
 
 bool Component::isInvoking(std::string_view op) const {
   for (auto& c : world().calls_)
-    if (c.target.raw() == this && c.op == op) return true;
+    if (c.target.raw() == this && !c.typed && c.op == op) return true;
   return false;
 }
 

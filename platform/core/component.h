@@ -10,12 +10,16 @@
 //   7. disabled     each time it stops running (disabled, hidden or destroyed)
 //   8. destroyed    once, when its object or the component itself is destroyed
 //   9. app quit     once, when the app quits
-// Messages arrive after the simulation step that caused them.
+// Messages arrive after the simulation step that caused them; pointer messages in the input phase, at
+// the start of the frame.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
@@ -29,6 +33,10 @@ struct Collision2D;
 class HingeJoint2D;
 struct TypeInfo;
 struct Value;
+
+/// The phases of a frame that call one handler of every running component, in the order they run.
+enum class HandlerPhase : uint8_t { PhysicsStep, Frame, AfterFrame };
+inline constexpr size_t kHandlerPhases = 3;
 
 class Component : public Tracked {
  public:
@@ -58,8 +66,20 @@ class Component : public Tracked {
   void stopAllRoutines();
   /// Calls the operation `op` (by its reflected name, no argument) after `delay` seconds of game time.
   void invoke(std::string_view op, double delay);
+  /// Calls `op` of this component's own class after `delay` seconds of game time, so a misspelt name
+  /// fails to compile: invoke(&GameManager::PlayerDead, 4). Due calls of both kinds run in the order
+  /// they were made.
+  template <class C>
+  void invoke(void (C::*op)(), double delay) {
+    static_assert(std::is_base_of_v<Component, C>, "invoke takes an operation of a component class");
+    if (!dynamic_cast<C*>(this)) return invokeForeign();
+    invokeTyped([op](Component& c) { (static_cast<C&>(c).*op)(); }, delay);
+  }
+  /// Cancels every delayed call of this component, by name or typed.
   void cancelInvoke();
+  /// Cancels the delayed calls made by this name.
   void cancelInvoke(std::string_view op);
+  /// Whether a delayed call made by this name is waiting.
   bool isInvoking(std::string_view op) const;
   /// Calls a reflected operation now; false when there is no such operation or the argument does not fit.
   bool callOperation(std::string_view op, const Value& arg);
@@ -68,9 +88,9 @@ class Component : public Tracked {
   virtual void onCreated() {}
   virtual void onEnabled() {}
   virtual void onStarted() {}
-  virtual void onPhysicsStep() { noHandler_ |= kStep; }
-  virtual void onFrame() { noHandler_ |= kFrame; }
-  virtual void onAfterFrame() { noHandler_ |= kAfter; }
+  virtual void onPhysicsStep() { noHandler_ |= bit(HandlerPhase::PhysicsStep); }
+  virtual void onFrame() { noHandler_ |= bit(HandlerPhase::Frame); }
+  virtual void onAfterFrame() { noHandler_ |= bit(HandlerPhase::AfterFrame); }
   virtual void onDisabled() {}
   virtual void onDestroyed() {}
   virtual void onAppQuit() {}
@@ -83,21 +103,26 @@ class Component : public Tracked {
   virtual void onJointBroken(HingeJoint2D&) {}
 
   // Engine bookkeeping.
-  enum : uint8_t { kStep = 1, kFrame = 2, kAfter = 4 };
   bool created() const { return created_; }
   bool started() const { return started_; }
 
  private:
   friend class World;
   friend class Object;
+  static constexpr uint8_t bit(HandlerPhase p) {
+    return static_cast<uint8_t>(1u << static_cast<unsigned>(p));
+  }
+  void invokeTyped(std::function<void(Component&)> call, double delay);
+  void invokeForeign();
+
   Object* object_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool running_ = false;  // enabled handler ran, disabled not yet
   bool queuedStart_ = false;
-  uint8_t noHandler_ = 0;
-  int slot_[3] = {-1, -1, -1};
+  uint8_t noHandler_ = 0;                             // bits of the handler phases it has no handler for
+  std::array<int, kHandlerPhases> slot_{-1, -1, -1};  // place in each handler list, -1 when not in it
 };
 
 /// Game behaviours are components with their own handlers.

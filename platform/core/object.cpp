@@ -93,13 +93,6 @@ std::string Object::path() const {
   return p;
 }
 
-int Object::siblingIndex() const {
-  if (!parent_) return 0;
-  for (size_t i = 0; i < parent_->children_.size(); ++i)
-    if (parent_->children_[i].get() == this) return static_cast<int>(i);
-  return -1;
-}
-
 Component& Object::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.object_ = this;

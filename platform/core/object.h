@@ -47,7 +47,6 @@ class Object final : public Tracked {
   void setParent(Object* parent, bool keepWorldPose = true);
   /// "Root/Child/Grandchild".
   std::string path() const;
-  int siblingIndex() const;
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -65,15 +64,6 @@ class Object final : public Tracked {
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Tracked*>(t)->alive()) out.push_back(t);
     return out;
-  }
-  /// This object first, then its subtree depth first; inactive objects only when asked for.
-  template <class T>
-  T* getComponentInChildren(bool includeInactive = false) const;
-  template <class T>
-  T* getComponentInParent() const {
-    for (const Object* o = this; o; o = o->parent_)
-      if (auto* t = o->getComponent<T>()) return t;
-    return nullptr;
   }
   /// Adds a component; when the object is active it is created and enabled at once.
   template <class T, class... Args>
@@ -111,16 +101,5 @@ class Object final : public Tracked {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };
-
-template <class T>
-T* Object::getComponentInChildren(bool includeInactive) const {
-  if (!includeInactive && !activeInHierarchy_ && !prototype_) return nullptr;
-  if (auto* t = getComponent<T>()) return t;
-  for (auto& ch : children_) {
-    if (!includeInactive && !ch->activeSelf_) continue;
-    if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
-  }
-  return nullptr;
-}
 
 }  // namespace td

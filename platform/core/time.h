@@ -10,10 +10,8 @@ struct Time {
   double stepLength = 0.02;       // the fixed physics step
   double time = 0;                // game time since the app started
   double timeSinceSceneLoad = 0;  // game time since the active scene was loaded
-  double unscaledTime = 0;
   double timeScale = 1;
   long long frameCount = 0;
-  bool inPhysicsStep = false;
 };
 
 }  // namespace td

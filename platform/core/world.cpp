@@ -8,8 +8,8 @@
 namespace td {
 
 namespace {
-constexpr int kMaxStepsPerFrame = 17;  // enough for the capped frame time at the default step
 constexpr double kTimeEpsilon = 1e-7;
+constexpr double kStepEpsilon = 1e-6;  // in steps: a frame that holds a step up to rounding runs it
 }  // namespace
 
 World::World(Options options) : options_(std::move(options)), random_(options_.seed) {
@@ -144,7 +144,7 @@ void World::teardown(Object& root) {
 void World::retire(Component& c) {
   c.markDead();
   c.running_ = false;
-  for (int k = 0; k < 3; ++k) {
+  for (size_t k = 0; k < kHandlerPhases; ++k) {
     if (c.slot_[k] >= 0) {
       lists_[k][static_cast<size_t>(c.slot_[k])] = nullptr;
       c.slot_[k] = -1;
@@ -296,8 +296,8 @@ std::vector<Object*> World::findAllWithTag(const std::string& tag) const {
 
 void World::startRunning(Component& c) {
   c.running_ = true;
-  for (int k = 0; k < 3; ++k) {
-    if (c.slot_[k] < 0 && !(c.noHandler_ & (1 << k))) {
+  for (size_t k = 0; k < kHandlerPhases; ++k) {
+    if (c.slot_[k] < 0 && !(c.noHandler_ & Component::bit(static_cast<HandlerPhase>(k)))) {
       c.slot_[k] = static_cast<int>(lists_[k].size());
       lists_[k].push_back(&c);
     }
@@ -334,28 +334,35 @@ void World::runStarts() {
   }
 }
 
-void World::dispatch(int kind) {
-  auto& list = lists_[kind];
-  const uint8_t bit = static_cast<uint8_t>(1 << kind);
+void World::dispatch(HandlerPhase phase) {
+  const auto k = static_cast<size_t>(phase);
+  auto& list = lists_[k];
+  const uint8_t bit = Component::bit(phase);
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!c || !c->running_) continue;
-    switch (kind) {
-      case 0: c->onPhysicsStep(); break;
-      case 1: c->onFrame(); break;
-      default: c->onAfterFrame(); break;
+    switch (phase) {
+      case HandlerPhase::PhysicsStep:
+        c->onPhysicsStep();
+        break;
+      case HandlerPhase::Frame:
+        c->onFrame();
+        break;
+      case HandlerPhase::AfterFrame:
+        c->onAfterFrame();
+        break;
     }
     if ((c->noHandler_ & bit) && list[i] == c) {
       list[i] = nullptr;
-      c->slot_[kind] = -1;
+      c->slot_[k] = -1;
       ++holes_;
     }
   }
 }
 
 void World::compactLists() {
-  for (int k = 0; k < 3; ++k) {
+  for (size_t k = 0; k < kHandlerPhases; ++k) {
     auto& list = lists_[k];
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r) {
@@ -386,8 +393,9 @@ void World::beginRoutine(Component& owner, Routine r) {
   routines_.push_back({Handle<Component>(&owner), h, false});
 }
 
-void World::scheduleCall(Component& c, std::string op, double delay) {
-  calls_.push_back({Handle<Component>(&c), std::move(op), time_.time + std::max(0.0, delay)});
+void World::scheduleCall(DelayedCall call, double delay) {
+  call.due = time_.time + std::max(0.0, delay);
+  calls_.push_back(std::move(call));
 }
 
 void World::runRoutines() {
@@ -426,7 +434,10 @@ void World::runRoutines() {
     r.h.destroy();
     return true;
   });
+}
 
+void World::runDelayed() {
+  const double now = time_.time;
   // Delayed calls: those due now, in the order they were made.
   std::vector<DelayedCall> due;
   std::erase_if(calls_, [&](DelayedCall& c) {
@@ -440,7 +451,9 @@ void World::runRoutines() {
   for (auto& c : due) {
     Component* target = c.target.get();
     if (!target) continue;
-    if (!target->callOperation(c.op, Value{}))
+    if (c.typed)
+      c.typed(*target);
+    else if (!target->callOperation(c.op, Value{}))
       log_.write("delayed call: " + target->type().name + " has no operation '" + c.op + "'");
   }
 
@@ -458,47 +471,65 @@ void World::runRoutines() {
 
 // ---- the frame ----
 
-void World::frame(double dt) {
-  if (quitRequested_) return;
+void World::placeService(ServicePlace place, System& s) {
+  auto after = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), place,
+                                [](ServicePlace p, const PlacedService& e) { return p < e.place; });
+  serviceOrder_.insert(after, {place, ++servicesMade_, &s});
+}
+
+template <class Fn>
+void World::eachService(Fn&& fn) {
+  // Services may be made or replaced while one runs: each pass goes on after the last one it ran, so
+  // none runs twice, and one made with a later place still runs in this pass.
+  auto before = [](const PlacedService& a, const PlacedService& b) {
+    return a.place != b.place ? a.place < b.place : a.made < b.made;
+  };
+  auto it = serviceOrder_.begin();
+  while (it != serviceOrder_.end()) {
+    const PlacedService ran = *it;
+    fn(*ran.service);
+    it = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), ran, before);
+  }
+}
+
+void World::advanceClock(double dt) {
   const double unscaled = std::clamp(dt, 0.0, kMaxFrameTime);
   time_.unscaledDeltaTime = unscaled;
   time_.deltaTime = unscaled * time_.timeScale;
-  time_.smoothDeltaTime =
-      time_.frameCount == 0 ? time_.deltaTime : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2;
+  time_.smoothDeltaTime = time_.frameCount == 0
+                              ? time_.deltaTime
+                              : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2;
   time_.time += time_.deltaTime;
-  time_.unscaledTime += unscaled;
   time_.timeSinceSceneLoad += time_.deltaTime;
   ++time_.frameCount;
+}
 
-  runStarts();
+int World::maxStepsPerFrame() const {
+  // The leftover of the frame before is under a step, so one more than the capped frame time holds.
+  return static_cast<int>(std::floor(kMaxFrameTime / time_.stepLength + kStepEpsilon)) + 1;
+}
 
+void World::runPhysicsSteps() {
   accumulator_ += time_.deltaTime;
-  int steps = static_cast<int>(std::floor(accumulator_ / time_.stepLength + 1e-6));
-  if (steps > kMaxStepsPerFrame) {
-    steps = kMaxStepsPerFrame;
+  int steps = static_cast<int>(std::floor(accumulator_ / time_.stepLength + kStepEpsilon));
+  if (const int cap = maxStepsPerFrame(); steps > cap) {
+    // Past the cap (a time scale above 1) the game slows down rather than falling behind.
+    steps = cap;
     accumulator_ = 0;
   } else {
     accumulator_ = std::max(0.0, accumulator_ - steps * time_.stepLength);
   }
-  for (int s = 0; s < steps; ++s) {
-    time_.inPhysicsStep = true;
+  for (int i = 0; i < steps; ++i) {
     runStarts();
-    dispatch(0);
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->simulate(time_.stepLength);
-    time_.inPhysicsStep = false;
+    dispatch(HandlerPhase::PhysicsStep);
+    eachService([this](System& s) { s.simulate(time_.stepLength); });
   }
+}
 
-  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->input();
-
-  runStarts();
-  dispatch(1);
-  runRoutines();
-  runStarts();
-  dispatch(2);
-
+void World::finishFrame() {
   deadObjects_.clear();
   deadComponents_.clear();
-  if (holes_ > 64 || holes_ * 4 > lists_[1].size()) compactLists();
+  if (holes_ > 64 || holes_ * 4 > lists_[static_cast<size_t>(HandlerPhase::Frame)].size()) compactLists();
 
   if (pendingLoad_) {
     SceneEntry e = *pendingLoad_;
@@ -518,8 +549,22 @@ void World::frame(double dt) {
       ++it;
     }
   }
+}
 
-  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->draw();
+void World::frame(double dt) {
+  if (quitRequested_) return;
+  advanceClock(dt);
+  eachService([](System& s) { s.input(); });
+  runStarts();
+  runPhysicsSteps();
+  runStarts();
+  dispatch(HandlerPhase::Frame);
+  runRoutines();
+  runDelayed();
+  runStarts();
+  dispatch(HandlerPhase::AfterFrame);
+  finishFrame();
+  eachService([](System& s) { s.draw(); });
 }
 
 void World::quit() {
@@ -591,7 +636,6 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(const std::string& name) {
 }
 
 void World::unloadScene() {
-  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->sceneUnloading();
   // Destroy top-level objects in order; handlers may destroy others or make new ones meanwhile.
   while (!sceneRoots_.empty()) {
     Object* o = sceneRoots_.front().get();

@@ -2,17 +2,21 @@
 //
 // A world owns everything it runs, so two worlds can live side by side in one test process.
 // Frame order:
-//   1. pending starts
-//   2. physics steps: floor(accumulated game time / step), at most kMaxStepsPerFrame; each runs every
-//      physics-step handler, then the simulation and its messages
-//   3. input
+//   1. input: every service's input(), so the physics steps already see this frame's finger (the
+//      interface routes the pointer here too)
+//   2. pending starts
+//   3. physics steps: floor(accumulated game time / step), at most as many as the capped frame time
+//      holds; each runs the pending starts, every physics-step handler, then every service's simulate()
+//      and its messages
 //   4. frame handlers
-//   5. resumed routines, due delayed calls and delayed destruction
+//   5. resumed routines, due delayed calls and due delayed destruction
 //   6. after-frame handlers
-//   7. freeing of destroyed objects, then a requested scene load
-//   8. drawing
+//   7. deferred destruction: destroyed objects are freed, then a requested scene load takes effect
+//   8. drawing: every service's draw()
+// In the phases that run services, they run by their place (ServicePlace), then in the order made.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -112,13 +116,11 @@ class World {
   /// Visits every live object, active or not.
   void forEachObject(const std::function<void(Object&)>& fn) const;
   const std::vector<std::unique_ptr<Object>>& sceneRoots() const { return sceneRoots_; }
-  const std::vector<std::unique_ptr<Object>>& persistentRoots() const { return persistentRoots_; }
 
   // Scenes.
   void setBuildList(std::vector<SceneEntry> scenes);
   /// Reads content/build.json; throws ContentError.
   void loadBuildList();
-  const std::vector<SceneEntry>& buildList() const { return buildList_; }
   const SceneEntry* sceneByIndex(int index) const;
   const SceneEntry* sceneByName(const std::string& name) const;
   /// Loads at the end of this frame. A build index without a scene is a content error.
@@ -145,34 +147,29 @@ class World {
   /// Runs every app-quit handler once and asks the loop to end.
   void quit();
   bool quitRequested() const { return quitRequested_; }
-  /// Steps the simulation without a frame is never needed; physics runs only inside frame().
-
-  // Services: one of each type per world, made on first use.
-  template <class S>
+  // Services: one of each type per world, made on first use; they run by their declared place.
+  template <Service S>
   S& service() {
     auto it = services_.find(std::type_index(typeid(S)));
     if (it != services_.end()) return static_cast<S&>(*it->second);
-    auto s = std::make_unique<S>(*this);
-    S& ref = *s;
-    systemOrder_.push_back(s.get());
-    services_.emplace(std::type_index(typeid(S)), std::move(s));
-    return ref;
+    return installService(std::make_unique<S>(*this));
   }
-  template <class S>
+  template <Service S>
   S* findService() const {
     auto it = services_.find(std::type_index(typeid(S)));
     return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
   }
-  /// Installs a service under the type `S` (for example a backend-specific implementation).
-  template <class S>
+  /// Installs a service under the type `S` (for example a backend-specific implementation), replacing
+  /// the one there was.
+  template <Service S>
   S& installService(std::unique_ptr<S> s) {
     S& ref = *s;
     auto key = std::type_index(typeid(S));
     if (auto it = services_.find(key); it != services_.end()) {
-      std::erase(systemOrder_, it->second.get());
+      std::erase_if(serviceOrder_, [&](const PlacedService& p) { return p.service == it->second.get(); });
       services_.erase(it);
     }
-    systemOrder_.push_back(s.get());
+    placeService(S::kPlace, ref);
     services_.emplace(key, std::move(s));
     return ref;
   }
@@ -181,9 +178,6 @@ class World {
   void fail(const std::string& message);
   bool failed() const { return !failure_.empty(); }
   const std::string& failure() const { return failure_; }
-
-  /// Calls an operation by name after a delay (the engine's side of Component::invoke).
-  void scheduleCall(Component& c, std::string op, double delay);
 
  private:
   friend class Object;
@@ -195,10 +189,17 @@ class World {
     Routine::handle_type h;
     bool cancelled = false;
   };
+  // A call by name (`op`) or typed (`typed`, with `op` empty).
   struct DelayedCall {
     Handle<Component> target;
     std::string op;
+    std::function<void(Component&)> typed;
     double due;
+  };
+  struct PlacedService {
+    ServicePlace place;
+    uint64_t made;  // orders services of one place
+    System* service;
   };
   struct DelayedDestroy {
     Handle<Object> target;
@@ -213,9 +214,18 @@ class World {
   void stopRoutinesOf(const Object& o);
   void teardown(Object& o);
   void retire(Component& c);
+  void placeService(ServicePlace place, System& s);
+  template <class Fn>
+  void eachService(Fn&& fn);
+  void scheduleCall(DelayedCall call, double delay);
+  void advanceClock(double dt);
   void runStarts();
-  void dispatch(int kind);
+  int maxStepsPerFrame() const;
+  void runPhysicsSteps();
+  void dispatch(HandlerPhase phase);
   void runRoutines();
+  void runDelayed();
+  void finishFrame();
   void compactLists();
   void performSceneLoad(const SceneEntry& entry);
   void unloadScene();
@@ -225,7 +235,8 @@ class World {
   Options options_;
   // Services go last so that components can still reach them while the objects are torn down.
   std::map<std::type_index, std::unique_ptr<System>> services_;
-  std::vector<System*> systemOrder_;
+  std::vector<PlacedService> serviceOrder_;  // by place, then in the order made
+  uint64_t servicesMade_ = 0;
   TypeRegistry types_;
   Log log_;
   Random random_;
@@ -238,7 +249,7 @@ class World {
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::map<std::string, std::unique_ptr<Template>> templates_;
 
-  std::vector<Component*> lists_[3];
+  std::array<std::vector<Component*>, kHandlerPhases> lists_;  // components with each handler
   size_t holes_ = 0;
   std::vector<Handle<Component>> pendingStarts_;
   std::vector<RoutineRec> routines_;

@@ -24,6 +24,7 @@ struct Touch {
 
 class Input final : public System {
  public:
+  static constexpr ServicePlace kPlace = ServicePlace::Input;
   static constexpr int kBack = 27;  // Escape, and the Android back key
 
   explicit Input(World& world) : world_(world) {}

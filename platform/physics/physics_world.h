@@ -33,6 +33,7 @@ class World;
 /// Install it (installService) before any physics component is enabled, or let the first one make it.
 class PhysicsWorld final : public System {
  public:
+  static constexpr ServicePlace kPlace = ServicePlace::Physics;
   /// Reads content/physics.json when the world has a content folder holding one (a bad file fails the
   /// world with its error and keeps the defaults); sets the world's step length.
   explicit PhysicsWorld(World& world);

@@ -106,6 +106,7 @@ bool argFits(const std::string& argKind, const Value& arg);
 /// The world's controllers, each file read once.
 class AnimationLibrary final : public System {
  public:
+  static constexpr ServicePlace kPlace = ServicePlace::Library;
   explicit AnimationLibrary(World& world) : world_(world) {}
   /// content/animations/<name>.json; throws ContentError.
   AnimatorControllerRef get(const std::string& name);

@@ -47,6 +47,7 @@ Vec2 pngPixelSize(const std::string& bytes, const std::string& shown);
 /// The world's image sizes, read once per path.
 class ImageSizes final : public System {
  public:
+  static constexpr ServicePlace kPlace = ServicePlace::Library;
   explicit ImageSizes(World& world);
   /// Throws ImageError for a missing or unreadable image.
   Vec2 size(const std::string& contentPath);

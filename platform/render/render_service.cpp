@@ -30,10 +30,7 @@ void Renderer::onDisabled() {
   world().service<RenderService>().remove(this);
 }
 
-RenderService::RenderService(World& world) : world_(world), metrics_(std::make_unique<TextMetrics>()) {
-  // The screen size lives with the input service; make it first so that it reads events first too.
-  world.service<Input>();
-}
+RenderService::RenderService(World& world) : world_(world), metrics_(std::make_unique<TextMetrics>()) {}
 
 Vec2 RenderService::screenSize() const {
   return world_.service<Input>().screenSize();

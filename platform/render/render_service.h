@@ -20,6 +20,7 @@ class World;
 
 class RenderService final : public System {
  public:
+  static constexpr ServicePlace kPlace = ServicePlace::Drawing;
   explicit RenderService(World& world);
 
   /// The list built by the last frame's drawing (empty before the first).

@@ -33,6 +33,7 @@ class World;
 
 class UiService final : public System {
  public:
+  static constexpr ServicePlace kPlace = ServicePlace::Interface;
   explicit UiService(World& world);
 
   void input() override;

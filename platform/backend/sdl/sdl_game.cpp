@@ -15,11 +15,14 @@ namespace td {
 
 namespace {
 
-// Notes when the frame's physics steps are over: the input phase comes right after them.
+// Notes when the frame's physics steps are over: after the simulation of the last step, or after the
+// input phase in a frame without steps.
 class StepClock final : public System {
  public:
+  static constexpr ServicePlace kPlace = ServicePlace::Timing;
   explicit StepClock(World&) {}
   void input() override { stepsDone = SDL_GetPerformanceCounter(); }
+  void simulate(double) override { stepsDone = SDL_GetPerformanceCounter(); }
   Uint64 stepsDone = 0;
 };
 

@@ -32,8 +32,13 @@ class Timed : public td::Behaviour {
     ++ticks;  // the routine may still finish this step after destroying its own object
   }
   void Poke() { ++ticks; }
+  // Write to the journal, which outlives the component, so calls after its destruction would show.
+  void A() { journal().push_back("A"); }
+  void B() { journal().push_back("B"); }
 };
-void Timed::reflect(td::Reflect<Timed>& r) { r.op("Poke", &Timed::Poke); }
+void Timed::reflect(td::Reflect<Timed>& r) {
+  r.op("Poke", &Timed::Poke).op("A", &Timed::A).op("B", &Timed::B);
+}
 TD_DEFINE_COMPONENT(Timed)
 
 class TimeTest : public ::testing::Test {
@@ -122,6 +127,60 @@ TEST_F(TimeTest, DelayedCallsAreCancelledWithTheirObjectAndUnknownOperationsAreL
   EXPECT_TRUE(world.log().contains("Timed has no operation 'NoSuchThing'"));
   world.destroy(&t.object());
   run(60);  // nothing is called on the destroyed component
+}
+
+TEST_F(TimeTest, TypedDelayedCallsCountGameTimeAndStandStillAtTimeScaleZero) {
+  auto& t = world.createObject("t").addComponent<Timed>();
+  t.invoke(&Timed::Poke, 0.5);
+  run(29);  // just under half a second
+  EXPECT_EQ(t.ticks, 0);
+  world.setTimeScale(0);
+  run(120);
+  EXPECT_EQ(t.ticks, 0);
+  world.setTimeScale(1);
+  run(1);  // half a second of game time now
+  EXPECT_EQ(t.ticks, 1);
+  run(60);
+  EXPECT_EQ(t.ticks, 1);  // once
+}
+
+TEST_F(TimeTest, TypedAndNamedDelayedCallsDueTogetherRunInTheOrderTheyWereMade) {
+  auto& t = world.createObject("t").addComponent<Timed>();
+  t.invoke(&Timed::B, 0.1);
+  t.invoke("A", 0.1);
+  t.invoke(&Timed::A, 0.1);
+  t.invoke("B", 0.05);  // due earlier, but within the same frame
+  world.frame(0.2);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"B", "A", "A", "B"}));
+}
+
+TEST_F(TimeTest, TypedDelayedCallsAreCancelledWithTheirObjectOrComponent) {
+  auto& a = world.createObject("a").addComponent<Timed>();
+  auto& b = world.createObject("b");
+  auto& onB = b.addComponent<Timed>();
+  auto& c = world.createObject("c").addComponent<Timed>();
+  a.invoke(&Timed::A, 0.1);
+  onB.invoke(&Timed::B, 0.1);
+  c.invoke(&Timed::A, 0.1);
+  c.invoke("A", 0.1);
+  world.destroy(&a);
+  world.destroy(&b);
+  c.cancelInvoke("A");  // the name cancels only calls made by name...
+  EXPECT_FALSE(c.isInvoking("A"));
+  run(30);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"A"}));
+  c.invoke(&Timed::B, 0.1);
+  c.cancelInvoke();  // ...cancelling all of them takes the typed ones too
+  run(30);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(TimeTest, ATypedDelayedCallOfAnotherClassIsRefusedAndLogged) {
+  auto& t = world.createObject("t").addComponent<Timed>();
+  t.invoke(&Recorder::Ping, 0);
+  run(2);
+  EXPECT_TRUE(world.log().contains("delayed call: Timed was given an operation of a class it is not"));
+  EXPECT_TRUE(journal().empty());
 }
 
 TEST_F(TimeTest, DestroyAfterADelayCountsGameTime) {
