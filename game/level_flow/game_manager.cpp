@@ -140,7 +140,7 @@ void GameManager::onFrame() {
   if (session.KillPlayer) {
     for (auto& o : _toDisabe) show(o, false);
     if (InvokedOnce) {
-      invoke("PlayerDead", kDeathPanelDelay);
+      invoke(&GameManager::PlayerDead, kDeathPanelDelay);
       InvokedOnce = false;
     }
   }

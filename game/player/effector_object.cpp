@@ -201,7 +201,7 @@ void Effector_Object::BubblePowerUp() {
   GravityZero();
   if (_bubble) _bubble->setActive(true);
   if (const CarIndexData* data = gameState(world()))
-    invoke("MakeBubbleInteractable", data->BubbleSliderUpgradeValue);
+    invoke(&Effector_Object::MakeBubbleInteractable, data->BubbleSliderUpgradeValue);
 }
 
 void Effector_Object::MakeBubbleInteractable() {

@@ -34,6 +34,8 @@ class RisingFlag {
 
 class GameSession final : public td::System {
  public:
+  static constexpr td::ServicePlace kPlace = td::ServicePlace::Library;
+
   explicit GameSession(td::World& world) : world_(world) {}
   /// The world's session, made on first use.
   static GameSession& of(td::World& w);

@@ -19,7 +19,7 @@ enum class ServicePlace : uint8_t {
   Timing,     // backend probes that time the work of the places before them
   Drawing,    // builds the frame's draw list
   Audio,      // advances the sound device
-  Library,    // content caches that take no part in the frame
+  Library,    // content caches and game state that take no part in the frame
 };
 
 class System {

@@ -121,6 +121,7 @@ class World {
   void setBuildList(std::vector<SceneEntry> scenes);
   /// Reads content/build.json; throws ContentError.
   void loadBuildList();
+  const std::vector<SceneEntry>& buildList() const { return buildList_; }
   const SceneEntry* sceneByIndex(int index) const;
   const SceneEntry* sceneByName(const std::string& name) const;
   /// Loads at the end of this frame. A build index without a scene is a content error.

@@ -3,15 +3,12 @@
 #include <algorithm>
 
 #include "platform/core/world.h"
-#include "platform/input/input.h"
 #include "platform/render/render_service.h"
 #include "platform/ui/canvas.h"
 
 namespace td {
 
 UiService::UiService(World& world) : world_(world) {
-  // Input first, so that its state is this frame's when routing runs.
-  world.service<Input>();
   world.service<RenderService>().addOverlay([this](DrawListBuilder& out) { paint(out); });
 }
 
