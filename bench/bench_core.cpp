@@ -22,7 +22,9 @@ class Linked : public td::Behaviour {
   td::Handle<td::Object> Target;
   float Speed = 1;
 };
-void Linked::reflect(td::Reflect<Linked>& r) { r.field("Target", &Linked::Target).field("Speed", &Linked::Speed); }
+void Linked::reflect(td::Reflect<Linked>& r) {
+  r.field("Target", &Linked::Target).field("Speed", &Linked::Speed);
+}
 TD_DEFINE_COMPONENT(Linked)
 
 void populate(td::World& w, int n) {
@@ -40,8 +42,9 @@ void BM_Frame1000Objects(benchmark::State& state) {
   td::World w;
   populate(w, 1000);
   for (auto _ : state) w.frame(0.02);
-  state.counters["handler_calls"] = benchmark::Counter(6000.0 * static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["handler_calls"] =
+      benchmark::Counter(6000.0 * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame1000Objects);
 
@@ -77,8 +80,9 @@ void BM_Instantiate10ObjectTemplate(benchmark::State& state) {
   nlohmann::json t = {{"name", "Doll"}, {"components", {{{"type", "Empty"}}}}};
   nlohmann::json children = nlohmann::json::array();
   for (int i = 0; i < 9; ++i)
-    children.push_back({{"name", "Part" + std::to_string(i)},
-                        {"components", {{{"type", "Linked"}, {"Target", i ? "Part" + std::to_string(i - 1) : "/"}}}}});
+    children.push_back(
+        {{"name", "Part" + std::to_string(i)},
+         {"components", {{{"type", "Linked"}, {"Target", i ? "Part" + std::to_string(i - 1) : "/"}}}}});
   t["children"] = children;
   td::Template& tmpl = w.addTemplate("doll", t);
   std::vector<td::Object*> made;

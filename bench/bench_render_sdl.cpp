@@ -40,8 +40,10 @@ void buildLevel(td::DrawList& list, float t) {
   clear.color = {0.56f, 0.83f, 1, 1};
   list.commands.push_back(clear);
   list.commands.push_back(sprite("sprites/sky.svg", {960, 540}, {1920, 1080}));
-  list.commands.push_back(sprite("sprites/mountains.svg", {960 - std::fmod(t * kScroll * 0.2f, 240.0f), 700}, {2400, 500}));
-  list.commands.push_back(sprite("sprites/hills.svg", {960 - std::fmod(t * kScroll * 0.5f, 240.0f), 850}, {2400, 400}));
+  list.commands.push_back(
+      sprite("sprites/mountains.svg", {960 - std::fmod(t * kScroll * 0.2f, 240.0f), 700}, {2400, 500}));
+  list.commands.push_back(
+      sprite("sprites/hills.svg", {960 - std::fmod(t * kScroll * 0.5f, 240.0f), 850}, {2400, 400}));
   auto ground = sprite("sprites/ground.svg", {960, 1010}, {1920, 140});
   ground.u0 = std::fmod(t * kScroll, 240.0f) / 240;
   ground.u1 = ground.u0 + 8;
@@ -66,7 +68,8 @@ void buildLevel(td::DrawList& list, float t) {
       const float life = std::fmod(t + static_cast<float>(i) * 0.005f, 1.0f);
       const td::Vec2 dir = rnd.insideUnitCircle();
       const float size = 24 * (1 - life) + 4;
-      auto s = sprite(p == 0 ? "sprites/spark.svg" : "sprites/puff.svg", origin + dir * (300 * life), {size, size});
+      auto s = sprite(p == 0 ? "sprites/spark.svg" : "sprites/puff.svg", origin + dir * (300 * life),
+                      {size, size});
       s.color = {1, 0.8f, 0.3f, 1 - life};
       list.commands.push_back(s);
     }
@@ -74,7 +77,8 @@ void buildLevel(td::DrawList& list, float t) {
   for (int i = 0; i < 20; ++i) {
     td::DrawCommand text;
     text.kind = td::DrawCommand::Kind::Text;
-    text.text = i == 0 ? "Coins: " + std::to_string(1000 + static_cast<int>(t * 10)) : "Label " + std::to_string(i);
+    text.text =
+        i == 0 ? "Coins: " + std::to_string(1000 + static_cast<int>(t * 10)) : "Label " + std::to_string(i);
     text.a = {40.0f + static_cast<float>(i % 5) * 380, 40.0f + static_cast<float>(i / 5) * 60};
     text.size1 = 40;
     text.color = {0.17f, 0.17f, 0.23f, 1};
@@ -104,7 +108,8 @@ void BM_DrawLevel(benchmark::State& state) {
   std::unique_ptr<td::DrawListRenderer> renderer;
   try {
     window = std::make_unique<td::SdlWindow>(w);
-    renderer = std::make_unique<td::DrawListRenderer>(window->renderer(), TUGDOLL_CONTENT_DIR, kFont, nullptr);
+    renderer =
+        std::make_unique<td::DrawListRenderer>(window->renderer(), TUGDOLL_CONTENT_DIR, kFont, nullptr);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;
@@ -129,11 +134,18 @@ void BM_DrawLevel(benchmark::State& state) {
     while (SDL_PollEvent(&e)) {
     }
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["commands"] = static_cast<double>(list.commands.size());
 }
 // {software, window width}
-BENCHMARK(BM_DrawLevel)->Args({1, 1280})->Args({1, 1920})->Args({0, 1280})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_DrawLevel)
+    ->Args({1, 1280})
+    ->Args({1, 1920})
+    ->Args({0, 1280})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 }  // namespace
 

@@ -193,8 +193,8 @@ nrbf::RecordValues recordFromJson(const nrbf::RecordLayout& layout, const Ordere
         break;
       case nrbf::MemberKind::kBooleanArray:
         if (!v.is_array() || v.size() != static_cast<std::size_t>(layout.arrayLength)) {
-          refuse(name,
-                 "expected an array of " + std::to_string(layout.arrayLength) + " booleans, found " + v.dump());
+          refuse(name, "expected an array of " + std::to_string(layout.arrayLength) + " booleans, found " +
+                           v.dump());
         }
         for (std::size_t k = 0; k < v.size(); ++k) {
           if (!v[k].is_boolean())

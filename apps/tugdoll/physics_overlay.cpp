@@ -13,10 +13,14 @@ namespace {
 td::Color shapeColor(const td::PhysicsDebugView::Shape& s) {
   using Kind = td::PhysicsDebugView::ShapeKind;
   switch (s.kind) {
-    case Kind::Dynamic: return s.awake ? td::Color{1, 0.85f, 0.2f, 1} : td::Color{0.6f, 0.6f, 0.6f, 1};
-    case Kind::Kinematic: return {0.3f, 0.6f, 1, 1};
-    case Kind::Static: return {0.2f, 0.9f, 0.3f, 1};
-    case Kind::Trigger: return {1, 0.3f, 1, 1};
+    case Kind::Dynamic:
+      return s.awake ? td::Color{1, 0.85f, 0.2f, 1} : td::Color{0.6f, 0.6f, 0.6f, 1};
+    case Kind::Kinematic:
+      return {0.3f, 0.6f, 1, 1};
+    case Kind::Static:
+      return {0.2f, 0.9f, 0.3f, 1};
+    case Kind::Trigger:
+      return {1, 0.3f, 1, 1};
   }
   return td::Color::white();
 }
@@ -45,7 +49,8 @@ td::OverlaySource physicsOverlay() {
       const td::Color c = shapeColor(s);
       const uint32_t last = s.closed ? s.count : s.count - 1;
       for (uint32_t i = 0; i < last; ++i)
-        line(out, view.toPixels(v.points[s.first + i]), view.toPixels(v.points[s.first + (i + 1) % s.count]), 2, c, c);
+        line(out, view.toPixels(v.points[s.first + i]), view.toPixels(v.points[s.first + (i + 1) % s.count]),
+             2, c, c);
     }
     for (const auto& j : v.joints) {
       // Green at rest to red at the break force.

@@ -4,7 +4,8 @@
 #include "platform/render/render_service.h"
 
 td::DrawListSource drawListSource() {
-  return [](td::World& world) -> const td::DrawList* { return &world.service<td::RenderService>().drawList(); };
+  return
+      [](td::World& world) -> const td::DrawList* { return &world.service<td::RenderService>().drawList(); };
 }
 
 td::TextMetricsSink textMetricsSink() {

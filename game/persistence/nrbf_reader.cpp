@@ -187,7 +187,8 @@ bool accepts(Slot slot, std::uint8_t t) {
 
 class Decoder {
  public:
-  Decoder(std::span<const std::byte> in, std::span<const RecordLayout* const> layouts) : in_(in), layouts_(layouts) {
+  Decoder(std::span<const std::byte> in, std::span<const RecordLayout* const> layouts)
+      : in_(in), layouts_(layouts) {
     // Room for a save record's own stream, so the usual file costs no further allocation.
     stack_.reserve(4);
     metas_.reserve(2);
@@ -727,9 +728,9 @@ class Decoder {
     if (rootLayout_ == nullptr) {
       std::string expected;
       for (std::size_t i = 0; i < layouts_.size(); ++i) {
-        expected += (i == 0                   ? ""
+        expected += (i == 0                     ? ""
                      : i + 1 == layouts_.size() ? " or "
-                                              : ", ") +
+                                                : ", ") +
                     std::string(layouts_[i]->className);
       }
       fail(meta.nameOffset,

@@ -157,9 +157,9 @@ void load(const nrbf::RecordValues& v, std::size_t, std::array<bool, N>& x) {
 
 template <SaveRecord R>
 struct Layout {
-  static constexpr auto members =
-      std::apply([](const auto&... f) { return std::array<nrbf::MemberLayout, sizeof...(f)>{layoutOf(f)...}; },
-                 RecordTraits<R>::kFields);
+  static constexpr auto members = std::apply(
+      [](const auto&... f) { return std::array<nrbf::MemberLayout, sizeof...(f)>{layoutOf(f)...}; },
+      RecordTraits<R>::kFields);
   static constexpr std::int32_t arrayLength =
       std::apply([](const auto&... f) { return (arrayLengthOf(f) + ...); }, RecordTraits<R>::kFields);
   static_assert(members.size() <= nrbf::kMaxMembers);

@@ -6,9 +6,12 @@ namespace td {
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<int16_t> samples)
     : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {
-  if (channels_ != 1 && channels_ != 2) throw AudioError(name_ + ": " + std::to_string(channels_) + " channels, expects 1 or 2");
-  if (sampleRate_ <= 0) throw AudioError(name_ + ": sample rate " + std::to_string(sampleRate_) + " is not positive");
-  if (samples_.size() % static_cast<size_t>(channels_) != 0) throw AudioError(name_ + ": samples end inside a frame");
+  if (channels_ != 1 && channels_ != 2)
+    throw AudioError(name_ + ": " + std::to_string(channels_) + " channels, expects 1 or 2");
+  if (sampleRate_ <= 0)
+    throw AudioError(name_ + ": sample rate " + std::to_string(sampleRate_) + " is not positive");
+  if (samples_.size() % static_cast<size_t>(channels_) != 0)
+    throw AudioError(name_ + ": samples end inside a frame");
 }
 
 namespace {
@@ -24,8 +27,8 @@ std::shared_ptr<const AudioClip> AudioClip::load(const std::filesystem::path& fi
   if (info.channels < 1 || info.samplerate <= 0)
     throw AudioError(name + ": the sound has no channels or no sample rate");
   if (info.frames < 0 || static_cast<double>(info.frames) > kMaxSeconds * info.samplerate)
-    throw AudioError(name + ": the sound is longer than " + std::to_string(static_cast<int>(kMaxSeconds / 60)) +
-                     " minutes");
+    throw AudioError(name + ": the sound is longer than " +
+                     std::to_string(static_cast<int>(kMaxSeconds / 60)) + " minutes");
 
   // Float files hold -1..1; without this they would read as silence.
   sf_command(f.get(), SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);

@@ -31,7 +31,8 @@ class AudioDevice {
 
   virtual ~AudioDevice() = default;
   /// Starts `clip` on the voice from its beginning, replacing whatever the voice played.
-  virtual void play(VoiceId voice, const AudioClipRef& clip, const VoiceSettings& s, const VoiceContext& ctx) = 0;
+  virtual void play(VoiceId voice, const AudioClipRef& clip, const VoiceSettings& s,
+                    const VoiceContext& ctx) = 0;
   /// Stops the voice; nothing happens when it is silent.
   virtual void stop(VoiceId voice, const VoiceContext& ctx) = 0;
   /// Applies new settings to a playing voice at once.

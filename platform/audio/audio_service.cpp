@@ -14,7 +14,8 @@ AudioClipRef AudioService::clip(const std::string& contentPath) {
   if (auto it = clips_.find(contentPath); it != clips_.end()) return it->second;
   const std::filesystem::path file = std::filesystem::path(world_.contentDir()) / contentPath;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) throw AudioError(contentPath + ": no such sound file in the content folder");
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw AudioError(contentPath + ": no such sound file in the content folder");
   AudioClipRef c = AudioClip::load(file, contentPath);
   clips_.emplace(contentPath, c);
   return c;
@@ -25,6 +26,8 @@ void AudioService::setDevice(std::unique_ptr<AudioDevice> device) {
   ++generation_;
 }
 
-void AudioService::draw() { device_->advance(world_.time().unscaledDeltaTime); }
+void AudioService::draw() {
+  device_->advance(world_.time().unscaledDeltaTime);
+}
 
 }  // namespace td

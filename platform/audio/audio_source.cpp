@@ -19,10 +19,14 @@ void AudioSource::reflect(Reflect<AudioSource>& r) {
 }
 TD_DEFINE_COMPONENT(AudioSource)
 
-AudioService* AudioSource::service() const { return &world().service<AudioService>(); }
+AudioService* AudioSource::service() const {
+  return &world().service<AudioService>();
+}
 
 // A voice exists only after a play, so the source has an object whenever it has a voice.
-bool AudioSource::hasVoice() const { return voice_.id != 0 && voice_.generation == service()->generation(); }
+bool AudioSource::hasVoice() const {
+  return voice_.id != 0 && voice_.generation == service()->generation();
+}
 
 VoiceContext AudioSource::context() const {
   return {object().path(), world().time().time, world().time().frameCount};
@@ -61,13 +65,17 @@ void AudioSource::stop() {
   if (hasVoice()) service()->device().stop(voice_.id, context());
 }
 
-bool AudioSource::isPlaying() const { return hasVoice() && service()->device().isPlaying(voice_.id); }
+bool AudioSource::isPlaying() const {
+  return hasVoice() && service()->device().isPlaying(voice_.id);
+}
 
 void AudioSource::onStarted() {
   if (playOnStart) play();
 }
 
-void AudioSource::onDisabled() { stop(); }
+void AudioSource::onDisabled() {
+  stop();
+}
 
 void AudioSource::onDestroyed() {
   if (hasVoice()) service()->device().release(voice_.id);

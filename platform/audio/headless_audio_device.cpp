@@ -13,7 +13,8 @@ void HeadlessAudioDevice::play(VoiceId voice, const AudioClipRef& clip, const Vo
   v.position = 0;
   v.playing = clip != nullptr;
   if (recording_ && clip)
-    records_.push_back({AudioRecord::Kind::Play, clip->name(), s.volume, s.pitch, s.loop, ctx.source, ctx.time, ctx.frame});
+    records_.push_back(
+        {AudioRecord::Kind::Play, clip->name(), s.volume, s.pitch, s.loop, ctx.source, ctx.time, ctx.frame});
 }
 
 void HeadlessAudioDevice::stop(VoiceId voice, const VoiceContext& ctx) {
@@ -22,8 +23,8 @@ void HeadlessAudioDevice::stop(VoiceId voice, const VoiceContext& ctx) {
   Voice& v = it->second;
   v.playing = false;
   if (recording_)
-    records_.push_back({AudioRecord::Kind::Stop, v.clip->name(), v.settings.volume, v.settings.pitch, v.settings.loop,
-                        ctx.source, ctx.time, ctx.frame});
+    records_.push_back({AudioRecord::Kind::Stop, v.clip->name(), v.settings.volume, v.settings.pitch,
+                        v.settings.loop, ctx.source, ctx.time, ctx.frame});
 }
 
 void HeadlessAudioDevice::change(VoiceId voice, const VoiceSettings& s) {
@@ -35,7 +36,9 @@ bool HeadlessAudioDevice::isPlaying(VoiceId voice) const {
   return it != voices_.end() && it->second.playing;
 }
 
-void HeadlessAudioDevice::release(VoiceId voice) { voices_.erase(voice); }
+void HeadlessAudioDevice::release(VoiceId voice) {
+  voices_.erase(voice);
+}
 
 void HeadlessAudioDevice::advance(double seconds) {
   if (seconds <= 0) return;

@@ -12,7 +12,7 @@ namespace td {
 struct AudioRecord {
   enum class Kind { Play, Stop };
   Kind kind = Kind::Play;
-  std::string clip;    // content path of the clip
+  std::string clip;  // content path of the clip
   float volume = 1;
   float pitch = 1;
   bool loop = false;
@@ -26,7 +26,8 @@ class HeadlessAudioDevice final : public AudioDevice {
   /// `record` false keeps no list: the silent device of a desktop without sound.
   explicit HeadlessAudioDevice(bool record = true) : recording_(record) {}
 
-  void play(VoiceId voice, const AudioClipRef& clip, const VoiceSettings& s, const VoiceContext& ctx) override;
+  void play(VoiceId voice, const AudioClipRef& clip, const VoiceSettings& s,
+            const VoiceContext& ctx) override;
   void stop(VoiceId voice, const VoiceContext& ctx) override;
   void change(VoiceId voice, const VoiceSettings& s) override;
   bool isPlaying(VoiceId voice) const override;

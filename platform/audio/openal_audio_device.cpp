@@ -101,7 +101,8 @@ void quietAudioLibraries() {
   setenv("ALSOFT_LOGLEVEL", "0", 0);
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {  // kept open: the handler stays set
-    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(silentAlsa);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(silentAlsa);
   }
 }
 
@@ -138,7 +139,8 @@ OpenAlAudioDevice::~OpenAlAudioDevice() {
   alcCloseDevice(impl_->device);
 }
 
-void OpenAlAudioDevice::play(VoiceId voice, const AudioClipRef& clip, const VoiceSettings& s, const VoiceContext&) {
+void OpenAlAudioDevice::play(VoiceId voice, const AudioClipRef& clip, const VoiceSettings& s,
+                             const VoiceContext&) {
   Impl::Voice& v = impl_->voices[voice];
   if (v.source) alSourceStop(v.source);
   if (!clip) return;

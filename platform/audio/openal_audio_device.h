@@ -22,7 +22,8 @@ class OpenAlAudioDevice final : public AudioDevice {
   OpenAlAudioDevice(const OpenAlAudioDevice&) = delete;
   OpenAlAudioDevice& operator=(const OpenAlAudioDevice&) = delete;
 
-  void play(VoiceId voice, const AudioClipRef& clip, const VoiceSettings& s, const VoiceContext& ctx) override;
+  void play(VoiceId voice, const AudioClipRef& clip, const VoiceSettings& s,
+            const VoiceContext& ctx) override;
   void stop(VoiceId voice, const VoiceContext& ctx) override;
   void change(VoiceId voice, const VoiceSettings& s) override;
   bool isPlaying(VoiceId voice) const override;

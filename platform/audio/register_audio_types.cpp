@@ -4,6 +4,8 @@
 
 namespace td {
 
-void registerAudioTypes(TypeRegistry& types) { types.add<AudioSource>(); }
+void registerAudioTypes(TypeRegistry& types) {
+  types.add<AudioSource>();
+}
 
 }  // namespace td

@@ -58,7 +58,9 @@ class Component : public Tracked {
   virtual std::unique_ptr<Component> clone() const = 0;
 
   template <class T>
-  T* getComponent() const { return object_->getComponent<T>(); }
+  T* getComponent() const {
+    return object_->getComponent<T>();
+  }
 
   // Timed routines and delayed calls, owned by this component.
   /// Runs the routine up to its first wait; it ends with this object's destruction or deactivation.

@@ -48,9 +48,14 @@ class Handle {
   Handle(std::nullptr_t) {}
   Handle(T* p) { reset(p); }
   Handle(const Handle& o) : p_(o.p_), b_(o.b_) { retain(); }
-  Handle(Handle&& o) noexcept : p_(o.p_), b_(o.b_) { o.p_ = nullptr; o.b_ = nullptr; }
+  Handle(Handle&& o) noexcept : p_(o.p_), b_(o.b_) {
+    o.p_ = nullptr;
+    o.b_ = nullptr;
+  }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Handle(const Handle<U>& o) : p_(o.raw()), b_(o.block()) { retain(); }
+  Handle(const Handle<U>& o) : p_(o.raw()), b_(o.block()) {
+    retain();
+  }
   ~Handle() { drop(); }
 
   Handle& operator=(const Handle& o) {

@@ -16,7 +16,8 @@ std::vector<std::string> Log::takeNew() {
 }
 
 bool Log::contains(std::string_view text) const {
-  return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 size_t Log::count(std::string_view line) const {

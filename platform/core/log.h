@@ -16,7 +16,10 @@ class Log {
   std::vector<std::string> takeNew();
   bool contains(std::string_view text) const;
   size_t count(std::string_view line) const;
-  void clear() { lines_.clear(); taken_ = 0; }
+  void clear() {
+    lines_.clear();
+    taken_ = 0;
+  }
   /// Where lines are also printed, nullptr for nowhere.
   void echoTo(std::FILE* f) { echo_ = f; }
 

@@ -11,7 +11,9 @@ Object::Object(World& world, std::string name) : world_(&world), name_(std::move
 
 Object::~Object() = default;
 
-void Object::setLayer(int l) { layer_ = std::clamp(l, 0, 31); }
+void Object::setLayer(int l) {
+  layer_ = std::clamp(l, 0, 31);
+}
 
 bool Object::persistent() const {
   const Object* r = this;
@@ -56,7 +58,8 @@ Object* Object::findChild(const std::string& pathOrName) const {
   size_t start = 0;
   while (cur && start <= pathOrName.size()) {
     size_t slash = pathOrName.find('/', start);
-    std::string part = pathOrName.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string part =
+        pathOrName.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     const Object* next = nullptr;
     for (auto& c : cur->children_)
       if (c->alive() && c->name_ == part) {

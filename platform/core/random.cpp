@@ -15,7 +15,9 @@ void Random::setSeed(uint64_t seed) {
   for (auto& s : s_) s = splitmix(seed);
 }
 
-static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+static uint64_t rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 
 uint64_t Random::next() {
   // xoshiro256**
@@ -46,7 +48,9 @@ float Random::value() {
   return static_cast<float>(next() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+  return min + (max - min) * value();
+}
 
 Vec2 Random::insideUnitCircle() {
   for (;;) {

@@ -8,21 +8,20 @@
 //     float Speed = 90;
 //     void Reverse() { Speed = -Speed; }
 //   };
-//   void Spinner::reflect(td::Reflect<Spinner>& r) { r.field("Speed", &Spinner::Speed).op("Reverse", &Spinner::Reverse); }
-//   TD_DEFINE_COMPONENT(Spinner)
+//   void Spinner::reflect(td::Reflect<Spinner>& r) { r.field("Speed", &Spinner::Speed).op("Reverse",
+//   &Spinner::Reverse); } TD_DEFINE_COMPONENT(Spinner)
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -76,7 +75,7 @@ class LoadContext {
   Object* self = nullptr;  // the object that carries the component being read
   Object* root = nullptr;  // template root; paths are relative to it
   const std::vector<Object*>* sceneRoots = nullptr;  // scene files: paths start at these
-  std::vector<std::function<void()>> fixups;          // reference resolution, after all objects exist
+  std::vector<std::function<void()>> fixups;         // reference resolution, after all objects exist
 
   /// Throws a ContentError "<file>: object '<path>': field '<field>' <what>".
   [[noreturn]] void fail(const std::string& what) const;
@@ -104,7 +103,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
   static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
     if (!j.is_number()) ctx.fail("expects a number, got " + describeJson(j));
     if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer() && j.get<double>() != static_cast<double>(static_cast<long long>(j.get<double>())))
+      if (!j.is_number_integer() &&
+          j.get<double>() != static_cast<double>(static_cast<long long>(j.get<double>())))
         ctx.fail("expects a whole number, got " + describeJson(j));
       out = static_cast<T>(j.get<long long>());
     } else {
@@ -232,11 +232,16 @@ bool argFromValue(const Value& v, A& out) {
 template <class A>
 const char* argKind() {
   using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, bool>) return "bool";
-  else if constexpr (std::is_same_v<D, int>) return "int";
-  else if constexpr (std::is_same_v<D, float>) return "float";
-  else if constexpr (std::is_same_v<D, std::string>) return "string";
-  else return "object";
+  if constexpr (std::is_same_v<D, bool>)
+    return "bool";
+  else if constexpr (std::is_same_v<D, int>)
+    return "int";
+  else if constexpr (std::is_same_v<D, float>)
+    return "float";
+  else if constexpr (std::is_same_v<D, std::string>)
+    return "string";
+  else
+    return "object";
 }
 }  // namespace detail
 
@@ -247,19 +252,23 @@ class Reflect {
 
   template <class F>
   Reflect& field(const char* name, F T::*member) {
-    FieldInfo fi{name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+    FieldInfo fi{name,
+                 [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                    FieldTraits<F>::read(j, static_cast<T&>(c).*member, ctx);
                  },
                  {}};
     if constexpr (requires(F & f, const Remap& r) { FieldTraits<F>::remap(f, r); })
-      fi.remap = [member](Component& c, const Remap& r) { FieldTraits<F>::remap(static_cast<T&>(c).*member, r); };
+      fi.remap = [member](Component& c, const Remap& r) {
+        FieldTraits<F>::remap(static_cast<T&>(c).*member, r);
+      };
     info_.fields.push_back(std::move(fi));
     return *this;
   }
   /// A field read through a setter, for components whose state needs more than a plain store.
   template <class V>
   Reflect& property(const char* name, void (T::*setter)(V)) {
-    info_.fields.push_back({name, [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+    info_.fields.push_back({name,
+                            [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                               std::decay_t<V> v{};
                               FieldTraits<std::decay_t<V>>::read(j, v, ctx);
                               (static_cast<T&>(c).*setter)(v);
@@ -270,7 +279,8 @@ class Reflect {
   /// An enumeration read from its names.
   template <class E>
   Reflect& enumField(const char* name, E T::*member, std::vector<std::pair<std::string, E>> names) {
-    info_.fields.push_back({name, [member, names](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+    info_.fields.push_back({name,
+                            [member, names](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                               std::string all;
                               if (j.is_string())
                                 for (auto& [n, e] : names)
@@ -282,21 +292,25 @@ class Reflect {
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)()) {
-    info_.operations.push_back({name, [fn](Component& c, const Value& v) {
+    info_.operations.push_back({name,
+                                [fn](Component& c, const Value& v) {
                                   if (!v.empty()) return false;
                                   (static_cast<T&>(c).*fn)();
                                   return true;
-                                }, ""});
+                                },
+                                ""});
     return *this;
   }
   template <class A>
   Reflect& op(const char* name, void (T::*fn)(A)) {
-    info_.operations.push_back({name, [fn](Component& c, const Value& v) {
+    info_.operations.push_back({name,
+                                [fn](Component& c, const Value& v) {
                                   std::decay_t<A> a{};
                                   if (!detail::argFromValue(v, a)) return false;
                                   (static_cast<T&>(c).*fn)(a);
                                   return true;
-                                }, detail::argKind<A>()});
+                                },
+                                detail::argKind<A>()});
     return *this;
   }
   /// Takes over the fields and operations of a base class.
@@ -332,26 +346,30 @@ class TypeRegistry {
 
 }  // namespace td
 
-#define TD_COMPONENT(T)                                                                  \
- public:                                                                                 \
-  static const ::td::TypeInfo& staticType();                                             \
-  const ::td::TypeInfo& type() const override { return staticType(); }                   \
-  std::unique_ptr<::td::Component> clone() const override { return std::make_unique<T>(*this); } \
-  static void reflect(::td::Reflect<T>& r);                                              \
-                                                                                         \
+#define TD_COMPONENT(T)                                     \
+ public:                                                    \
+  static const ::td::TypeInfo& staticType();                \
+  const ::td::TypeInfo& type() const override {             \
+    return staticType();                                    \
+  }                                                         \
+  std::unique_ptr<::td::Component> clone() const override { \
+    return std::make_unique<T>(*this);                      \
+  }                                                         \
+  static void reflect(::td::Reflect<T>& r);                 \
+                                                            \
  private:
 
-#define TD_DEFINE_COMPONENT_NAMED(T, NAME)             \
-  const ::td::TypeInfo& T::staticType() {              \
-    static const ::td::TypeInfo info = [] {            \
-      ::td::TypeInfo t;                                \
-      t.name = NAME;                                   \
-      t.make = [] { return std::make_unique<T>(); };   \
-      ::td::Reflect<T> r(t);                           \
-      T::reflect(r);                                   \
-      return t;                                        \
-    }();                                               \
-    return info;                                       \
+#define TD_DEFINE_COMPONENT_NAMED(T, NAME)           \
+  const ::td::TypeInfo& T::staticType() {            \
+    static const ::td::TypeInfo info = [] {          \
+      ::td::TypeInfo t;                              \
+      t.name = NAME;                                 \
+      t.make = [] { return std::make_unique<T>(); }; \
+      ::td::Reflect<T> r(t);                         \
+      T::reflect(r);                                 \
+      return t;                                      \
+    }();                                             \
+    return info;                                     \
   }
 
 #define TD_DEFINE_COMPONENT(T) TD_DEFINE_COMPONENT_NAMED(T, #T)

@@ -1,7 +1,7 @@
 // Timed routines: C++20 coroutines that wait for game time or the next frame.
 //
-//   td::Routine Blink() { while (true) { hide(); co_await td::WaitSeconds{0.5}; show(); co_await td::NextFrame{}; } }
-//   startRoutine(Blink());
+//   td::Routine Blink() { while (true) { hide(); co_await td::WaitSeconds{0.5}; show(); co_await
+//   td::NextFrame{}; } } startRoutine(Blink());
 #pragma once
 
 #include <coroutine>
@@ -20,7 +20,7 @@ class Routine {
   struct promise_type {
     enum class Wait { None, Seconds, Frame };
     Wait wait = Wait::None;
-    double wakeAt = 0;       // game time
+    double wakeAt = 0;        // game time
     long long fromFrame = 0;  // frame of the suspension
     double now = 0;           // set by the scheduler before each resume
     long long frame = 0;

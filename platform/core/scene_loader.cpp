@@ -80,7 +80,9 @@ void FieldTraits<Vec2>::read(const nlohmann::json& j, Vec2& out, LoadContext& ct
   out = {j[0].get<float>(), j[1].get<float>()};
 }
 
-void FieldTraits<Vec3>::read(const nlohmann::json& j, Vec3& out, LoadContext& ctx) { out = readVec3(j, ctx, 0); }
+void FieldTraits<Vec3>::read(const nlohmann::json& j, Vec3& out, LoadContext& ctx) {
+  out = readVec3(j, ctx, 0);
+}
 
 static int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -109,7 +111,8 @@ void FieldTraits<Color>::read(const nlohmann::json& j, Color& out, LoadContext& 
     bool ok = true;
     for (auto& e : j) ok = ok && e.is_number();
     if (ok) {
-      out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+      out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+             j.size() == 4 ? j[3].get<float>() : 1.0f};
       return;
     }
   }
@@ -203,7 +206,8 @@ std::vector<SceneEntry> SceneLoader::readBuildList(World& world) {
         !s["name"].is_string() || !s.contains("file") || !s["file"].is_string())
       failAt(ctx, where + " expects {\"index\": N, \"name\": \"...\", \"file\": \"...\"}");
     SceneEntry e{s["index"].get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
-    if (e.index < 0 || !seen.insert(e.index).second) failAt(ctx, where + " repeats or misuses build index " + std::to_string(e.index));
+    if (e.index < 0 || !seen.insert(e.index).second)
+      failAt(ctx, where + " repeats or misuses build index " + std::to_string(e.index));
     if (!names.insert(e.name).second) failAt(ctx, where + " repeats the scene name \"" + e.name + "\"");
     out.push_back(std::move(e));
   }
@@ -242,7 +246,8 @@ void SceneLoader::readComponents(Object& o, const nlohmann::json& list, LoadCont
     Component* c = nullptr;
     if (onCopy)
       for (auto& existing : o.components())
-        if (&existing->type() == ti && std::find(changed.begin(), changed.end(), existing.get()) == changed.end()) {
+        if (&existing->type() == ti &&
+            std::find(changed.begin(), changed.end(), existing.get()) == changed.end()) {
           c = existing.get();
           break;
         }
@@ -256,8 +261,8 @@ void SceneLoader::readComponents(Object& o, const nlohmann::json& list, LoadCont
 
 std::unique_ptr<Object> SceneLoader::buildObject(World& world, const nlohmann::json& j, LoadContext& ctx,
                                                  const std::string& parentPath) {
-  static const std::set<std::string> kKeys = {"name",  "tag",        "layer",    "active",  "position", "rotation",
-                                              "scale", "components", "children", "template"};
+  static const std::set<std::string> kKeys = {"name",     "tag",   "layer",      "active",   "position",
+                                              "rotation", "scale", "components", "children", "template"};
   if (!j.is_object()) {
     ctx.objectPath = parentPath;
     failAt(ctx, "expects an object description {\"name\": ...}, got " + describeJson(j));
@@ -315,7 +320,8 @@ std::unique_ptr<Object> SceneLoader::buildObject(World& world, const nlohmann::j
   }
   if (j.contains("layer")) {
     const auto& l = j["layer"];
-    if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) failAt(ctx, "\"layer\" expects a whole number 0..31");
+    if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+      failAt(ctx, "\"layer\" expects a whole number 0..31");
     o->setLayer(l.get<int>());
   }
   if (j.contains("active")) {
@@ -379,8 +385,8 @@ void SceneLoader::markPrototype(Object& o) {
   for (auto& c : o.children()) markPrototype(*c);
 }
 
-std::unique_ptr<Template> SceneLoader::buildTemplate(World& world, const std::string& name, const nlohmann::json& doc,
-                                                     const std::string& file) {
+std::unique_ptr<Template> SceneLoader::buildTemplate(World& world, const std::string& name,
+                                                     const nlohmann::json& doc, const std::string& file) {
   LoadContext ctx(world, file);
   auto root = buildObject(world, doc, ctx, "");
   ctx.root = root.get();

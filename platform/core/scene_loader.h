@@ -3,10 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/reflection.h"
 #include "platform/core/template.h"
@@ -23,8 +22,8 @@ class SceneLoader {
   static std::vector<SceneEntry> readBuildList(World& world);
   /// Builds the scene's objects, resolves references, then runs the handlers of every object.
   static void buildScene(World& world, const nlohmann::json& doc, const std::string& file);
-  static std::unique_ptr<Template> buildTemplate(World& world, const std::string& name, const nlohmann::json& doc,
-                                                 const std::string& file);
+  static std::unique_ptr<Template> buildTemplate(World& world, const std::string& name,
+                                                 const nlohmann::json& doc, const std::string& file);
   /// Sets a component's fields from a content object (everything except "type" and "enabled").
   static void readComponentFields(Component& c, const nlohmann::json& j, LoadContext& ctx);
 

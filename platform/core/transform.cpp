@@ -8,7 +8,9 @@ namespace {
 uint64_t g_nextStamp = 0;  // only ever compared for order, so sharing it between worlds is harmless
 }
 
-void Transform::touch() { stamp_ = ++g_nextStamp; }
+void Transform::touch() {
+  stamp_ = ++g_nextStamp;
+}
 
 void Transform::setLocalPosition(Vec3 p) {
   localPos_ = p;

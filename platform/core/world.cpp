@@ -48,7 +48,8 @@ std::unique_ptr<Object> World::unlink(Object* o) {
     list = &o->parent_->children_;
   } else {
     list = &sceneRoots_;
-    if (std::none_of(list->begin(), list->end(), [o](auto& p) { return p.get() == o; })) list = &persistentRoots_;
+    if (std::none_of(list->begin(), list->end(), [o](auto& p) { return p.get() == o; }))
+      list = &persistentRoots_;
   }
   for (auto it = list->begin(); it != list->end(); ++it) {
     if (it->get() == o) {
@@ -587,9 +588,13 @@ void World::fail(const std::string& message) {
 
 // ---- scenes ----
 
-void World::setBuildList(std::vector<SceneEntry> scenes) { buildList_ = std::move(scenes); }
+void World::setBuildList(std::vector<SceneEntry> scenes) {
+  buildList_ = std::move(scenes);
+}
 
-void World::loadBuildList() { buildList_ = SceneLoader::readBuildList(*this); }
+void World::loadBuildList() {
+  buildList_ = SceneLoader::readBuildList(*this);
+}
 
 const SceneEntry* World::sceneByIndex(int index) const {
   for (auto& e : buildList_)
@@ -643,8 +648,9 @@ void World::unloadScene() {
   }
   // Delayed destruction of surviving objects still stands.
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
-  pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](auto& h) { return !h; }),
-                       pendingStarts_.end());
+  pendingStarts_.erase(
+      std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](auto& h) { return !h; }),
+      pendingStarts_.end());
 }
 
 void World::performSceneLoad(const SceneEntry& entry) {
@@ -686,7 +692,8 @@ Template& World::loadTemplate(const std::string& name) {
   }
 }
 
-Template& World::addTemplate(const std::string& name, const nlohmann::json& content, const std::string& file) {
+Template& World::addTemplate(const std::string& name, const nlohmann::json& content,
+                             const std::string& file) {
   auto t = SceneLoader::buildTemplate(*this, name, content, file);
   Template& ref = *t;
   templates_[name] = std::move(t);

@@ -4,10 +4,18 @@
 
 namespace td {
 
-void Input::feedPointerDown(Vec2 p) { queue_.push_back({Event::Down, flip(p)}); }
-void Input::feedPointerMove(Vec2 p) { queue_.push_back({Event::Move, flip(p)}); }
-void Input::feedPointerUp() { queue_.push_back({Event::Up, {}}); }
-void Input::feedKey(int key) { queue_.push_back({Event::Key, {}, key}); }
+void Input::feedPointerDown(Vec2 p) {
+  queue_.push_back({Event::Down, flip(p)});
+}
+void Input::feedPointerMove(Vec2 p) {
+  queue_.push_back({Event::Move, flip(p)});
+}
+void Input::feedPointerUp() {
+  queue_.push_back({Event::Up, {}});
+}
+void Input::feedKey(int key) {
+  queue_.push_back({Event::Key, {}, key});
+}
 void Input::feedTouch(int id, TouchPhase phase, Vec2 p) {
   Event e{Event::TouchEv, flip(p)};
   e.id = id;
@@ -41,7 +49,8 @@ void Input::input() {
         keysDown_.insert(e.key);
         break;
       case Event::TouchEv: {
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.id; });
+        auto it =
+            std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.id; });
         if (e.phase == TouchPhase::Began || it == touches_.end()) {
           if (it == touches_.end()) {
             touches_.push_back({e.id, e.pos, TouchPhase::Began});

@@ -37,7 +37,8 @@ class LineParser {
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
     if (ec != std::errc() || end != w.data() + w.size())
       fail(std::string(what) + " expects a whole number, got '" + std::string(w) + "'");
-    if (v < min) fail(std::string(what) + " must be at least " + std::to_string(min) + ", got " + std::string(w));
+    if (v < min)
+      fail(std::string(what) + " must be at least " + std::to_string(min) + ", got " + std::string(w));
     return v;
   }
 
@@ -74,8 +75,7 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
     const auto w = words(line);
     if (w.empty()) continue;
     LineParser p(fileName, lineNo);
-    if (w[0] != "at")
-      p.fail("expected 'at FRAME pointer|key|touch ...', got '" + std::string(w[0]) + "'");
+    if (w[0] != "at") p.fail("expected 'at FRAME pointer|key|touch ...', got '" + std::string(w[0]) + "'");
     if (w.size() < 3) p.fail("expected 'at FRAME pointer|key|touch ...'");
 
     ScriptedEvent e;
@@ -101,10 +101,14 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
       e.key = static_cast<int>(key);
     } else if (w[2] == "touch") {
       if (w.size() < 4) p.fail("expected 'at FRAME touch began|moved|ended ID X Y'");
-      if (w[3] == "began") e.phase = TouchPhase::Began;
-      else if (w[3] == "moved") e.phase = TouchPhase::Moved;
-      else if (w[3] == "ended") e.phase = TouchPhase::Ended;
-      else p.fail("unknown touch phase '" + std::string(w[3]) + "' (began, moved or ended)");
+      if (w[3] == "began")
+        e.phase = TouchPhase::Began;
+      else if (w[3] == "moved")
+        e.phase = TouchPhase::Moved;
+      else if (w[3] == "ended")
+        e.phase = TouchPhase::Ended;
+      else
+        p.fail("unknown touch phase '" + std::string(w[3]) + "' (began, moved or ended)");
       p.count(w, 7, "touch began|moved|ended ID X Y");
       e.kind = ScriptedEvent::Kind::Touch;
       const long long id = p.wholeNumber(w[4], "ID", 0);
@@ -135,11 +139,21 @@ void InputScript::feed(long long frame, Input& input) const {
                              [](const ScriptedEvent& e, long long f) { return e.frame < f; });
   for (; it != events_.end() && it->frame == frame; ++it) {
     switch (it->kind) {
-      case ScriptedEvent::Kind::PointerDown: input.feedPointerDown(it->position); break;
-      case ScriptedEvent::Kind::PointerMove: input.feedPointerMove(it->position); break;
-      case ScriptedEvent::Kind::PointerUp: input.feedPointerUp(); break;
-      case ScriptedEvent::Kind::Key: input.feedKey(it->key); break;
-      case ScriptedEvent::Kind::Touch: input.feedTouch(it->touchId, it->phase, it->position); break;
+      case ScriptedEvent::Kind::PointerDown:
+        input.feedPointerDown(it->position);
+        break;
+      case ScriptedEvent::Kind::PointerMove:
+        input.feedPointerMove(it->position);
+        break;
+      case ScriptedEvent::Kind::PointerUp:
+        input.feedPointerUp();
+        break;
+      case ScriptedEvent::Kind::Key:
+        input.feedKey(it->key);
+        break;
+      case ScriptedEvent::Kind::Touch:
+        input.feedTouch(it->touchId, it->phase, it->position);
+        break;
     }
   }
 }

@@ -20,18 +20,32 @@ void appendFloat(std::string& out, F v) {
 }
 }  // namespace
 
-void TraceWriter::appendNumber(std::string& out, double v) { appendFloat(out, v); }
-void TraceWriter::appendNumber(std::string& out, float v) { appendFloat(out, v); }
+void TraceWriter::appendNumber(std::string& out, double v) {
+  appendFloat(out, v);
+}
+void TraceWriter::appendNumber(std::string& out, float v) {
+  appendFloat(out, v);
+}
 
 void TraceWriter::appendString(std::string& out, const std::string& s) {
   out += '"';
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           static const char* hex = "0123456789abcdef";

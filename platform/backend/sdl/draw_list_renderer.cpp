@@ -24,7 +24,9 @@ float unit(float v) {
 }
 }  // namespace
 
-SDL_Color toSdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+SDL_Color toSdlColor(Color c) {
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, std::string contentDir,
                                    const std::string& fontFile, LogSink log)
@@ -43,7 +45,8 @@ void radialOutline(float fraction, bool clockwise, std::vector<Vec2>& out) {
   if (!(fraction > 0)) return;
   fraction = std::min(fraction, 1.0f);
   const float sweep = fraction * 360.0f;
-  // Where a ray from the centre at `deg` (clockwise from up, mirrored for counter-clockwise) leaves the square.
+  // Where a ray from the centre at `deg` (clockwise from up, mirrored for counter-clockwise) leaves the
+  // square.
   auto edge = [clockwise](float deg) {
     const float r = deg * kDeg2Rad;
     const float dx = (clockwise ? 1.0f : -1.0f) * std::sin(r), dy = -std::cos(r);
@@ -210,12 +213,13 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
     if (img && img.flipX == c.flipX && img.flipY == c.flipY) {
       SDL_SetTextureColorMod(img.texture, tint.r, tint.g, tint.b);
       SDL_SetTextureAlphaMod(img.texture, tint.a);
-      SDL_SetTextureBlendMode(img.texture, img.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureBlendMode(img.texture,
+                              img.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       const Vec2 at = box_.toOutput(c.center);
       if (!upright) {
         const SDL_Rect dst{static_cast<int>(std::lround(at.x - static_cast<float>(img.width) * 0.5f)),
-                           static_cast<int>(std::lround(at.y - static_cast<float>(img.height) * 0.5f)), img.width,
-                           img.height};
+                           static_cast<int>(std::lround(at.y - static_cast<float>(img.height) * 0.5f)),
+                           img.width, img.height};
         SDL_RenderCopy(renderer_, img.texture, nullptr, &dst);
         return;
       }
@@ -286,8 +290,8 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
 }
 
 SDL_Rect DrawListRenderer::viewRect() const {
-  return {static_cast<int>(box_.offset.x), static_cast<int>(box_.offset.y), static_cast<int>(std::lround(box_.size.x)),
-          static_cast<int>(std::lround(box_.size.y))};
+  return {static_cast<int>(box_.offset.x), static_cast<int>(box_.offset.y),
+          static_cast<int>(std::lround(box_.size.x)), static_cast<int>(std::lround(box_.size.y))};
 }
 
 void DrawListRenderer::commands(const DrawList& list) {
@@ -302,12 +306,19 @@ void DrawListRenderer::commands(const DrawList& list) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         break;
       }
-      case DrawCommand::Kind::Sprite: sprite(c); break;
-      case DrawCommand::Kind::Rect: rect(c); break;
-      case DrawCommand::Kind::Line:
-        line(box_.toOutput(c.a), box_.toOutput(c.b), c.width * box_.scale, toSdlColor(c.color), toSdlColor(c.color2));
+      case DrawCommand::Kind::Sprite:
+        sprite(c);
         break;
-      case DrawCommand::Kind::Text: text(c.text, box_.toOutput(c.a), c.size1 * box_.scale, toSdlColor(c.color)); break;
+      case DrawCommand::Kind::Rect:
+        rect(c);
+        break;
+      case DrawCommand::Kind::Line:
+        line(box_.toOutput(c.a), box_.toOutput(c.b), c.width * box_.scale, toSdlColor(c.color),
+             toSdlColor(c.color2));
+        break;
+      case DrawCommand::Kind::Text:
+        text(c.text, box_.toOutput(c.a), c.size1 * box_.scale, toSdlColor(c.color));
+        break;
     }
   }
 }

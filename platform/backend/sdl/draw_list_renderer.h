@@ -3,13 +3,13 @@
 // font. Everything goes through SDL_RenderGeometry, so tints, gradients and rotation cost the same.
 #pragma once
 
+#include <SDL.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <SDL.h>
 
 #include "platform/backend/sdl/image_cache.h"
 #include "platform/backend/sdl/letterbox.h"

@@ -16,7 +16,8 @@ namespace {
 bool isSvg(const std::string& path) {
   if (path.size() < 4) return false;
   std::string ext = path.substr(path.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext == ".svg";
 }
 
@@ -188,11 +189,13 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   ++loads_;
   src.width = natural->w;
   src.height = natural->h;
-  SDL_Texture* t = src.width > 0 && src.height > 0 ? SDL_CreateTextureFromSurface(renderer_, natural) : nullptr;
+  SDL_Texture* t =
+      src.width > 0 && src.height > 0 ? SDL_CreateTextureFromSurface(renderer_, natural) : nullptr;
   const bool opaque = t && allOpaque(natural);
   SDL_FreeSurface(natural);
   if (!t) {
-    fail(src.width > 0 ? std::string("cannot make a texture (") + SDL_GetError() + ")" : "the image is empty");
+    fail(src.width > 0 ? std::string("cannot make a texture (") + SDL_GetError() + ")"
+                       : "the image is empty");
     return src;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -215,7 +218,8 @@ ImageCache::Image ImageCache::make(const std::string& path, const Source& src, i
     // The loader rounds its scaled size up, so a rounding error adds an empty last row or column,
     // which would show as a seam between tiles. The image ends at w x h: cut there.
     if (s && (s->w > w || s->h > h)) {
-      SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, std::min(w, s->w), std::min(h, s->h), 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, std::min(w, s->w), std::min(h, s->h), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
       if (cut) {
         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(s, nullptr, cut, nullptr);
@@ -236,7 +240,12 @@ ImageCache::Image ImageCache::make(const std::string& path, const Source& src, i
     s = c;
     mirror(s, flips & 1, flips & 2);
   }
-  Image img{SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, (flips & 1) != 0, (flips & 2) != 0, allOpaque(s)};
+  Image img{SDL_CreateTextureFromSurface(renderer_, s),
+            s->w,
+            s->h,
+            (flips & 1) != 0,
+            (flips & 2) != 0,
+            allOpaque(s)};
   SDL_FreeSurface(s);
   if (!img.texture) return {};
   SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
@@ -247,7 +256,8 @@ ImageCache::Image ImageCache::nearest(const std::string& path, int w, int h) {
   // The smallest unmirrored one that covers the size, else the largest.
   Entry* best = nullptr;
   Entry* largest = nullptr;
-  for (auto it = textures_.lower_bound({path, 0, 0, 0}); it != textures_.end() && std::get<0>(it->first) == path; ++it) {
+  for (auto it = textures_.lower_bound({path, 0, 0, 0});
+       it != textures_.end() && std::get<0>(it->first) == path; ++it) {
     if (std::get<3>(it->first) != 0) continue;
     Entry& e = it->second;
     if (!largest || e.image.width > largest->image.width) largest = &e;
@@ -311,7 +321,8 @@ ImageCache::Image ImageCache::turn(const Image& base, int degrees) {
   const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
   SDL_Vertex vert[4];
   for (int i = 0; i < 4; ++i)
-    vert[i] = {{cx + lx[i] * cs + ly[i] * sn, cy - lx[i] * sn + ly[i] * cs}, {255, 255, 255, 255}, {u[i], v[i]}};
+    vert[i] = {
+        {cx + lx[i] * cs + ly[i] * sn, cy - lx[i] * sn + ly[i] * cs}, {255, 255, 255, 255}, {u[i], v[i]}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, base.texture, vert, 4, idx, 6);
   SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_BLEND);
@@ -321,7 +332,8 @@ ImageCache::Image ImageCache::turn(const Image& base, int degrees) {
   return {t, bw, bh, base.flipX, base.flipY, false};
 }
 
-ImageCache::Image ImageCache::turned(const std::string& path, Vec2 pixels, bool flipX, bool flipY, int degrees) {
+ImageCache::Image ImageCache::turned(const std::string& path, Vec2 pixels, bool flipX, bool flipY,
+                                     int degrees) {
   degrees = ((degrees % 360) + 360) % 360;
   const Image base = image(path, pixels, flipX, flipY);
   // Only an exact, correctly mirrored base is worth turning.
@@ -344,8 +356,9 @@ ImageCache::Image ImageCache::turned(const std::string& path, Vec2 pixels, bool 
 
 void ImageCache::beginFrame() {
   made_ = 0;
-  deadline_ = SDL_GetPerformanceCounter() +
-              static_cast<Uint64>(kRasterSecondsPerFrame * static_cast<double>(SDL_GetPerformanceFrequency()));
+  deadline_ =
+      SDL_GetPerformanceCounter() +
+      static_cast<Uint64>(kRasterSecondsPerFrame * static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
 void ImageCache::endFrame(int maxIdleFrames) {

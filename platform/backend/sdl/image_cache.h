@@ -37,7 +37,7 @@ class ImageCache {
 
   struct Image {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;  // the texture's pixels
+    int width = 0, height = 0;          // the texture's pixels
     bool flipX = false, flipY = false;  // mirrored in the texture itself
     bool opaque = false;                // no pixel lets anything through: copies need no blending
     explicit operator bool() const { return texture != nullptr; }
@@ -104,7 +104,7 @@ class ImageCache {
   std::map<Key, Entry> textures_;
   std::map<Key, long long> askedTurns_;  // turns asked for once, by the frame they were asked in
   long long frame_ = 0;
-  int made_ = 0;                   // rasterisations this frame
+  int made_ = 0;                     // rasterisations this frame
   unsigned long long deadline_ = 0;  // performance counter
   size_t loads_ = 0;
 };

@@ -7,8 +7,8 @@
 namespace td {
 
 struct Letterbox {
-  float scale = 1;      // output pixels per reference pixel
-  Vec2 offset;          // top left of the game's view in output pixels
+  float scale = 1;        // output pixels per reference pixel
+  Vec2 offset;            // top left of the game's view in output pixels
   Vec2 size{1920, 1080};  // the view in output pixels
 
   /// The largest centred view of `reference`'s shape inside `output`.

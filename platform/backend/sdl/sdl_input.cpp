@@ -9,7 +9,8 @@ int SdlInput::touchId(SDL_FingerID finger, bool create) {
   if (!create) return -1;
   // The lowest id not in use, as phones number their fingers.
   int id = 0;
-  while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& p) { return p.second.id == id; })) ++id;
+  while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& p) { return p.second.id == id; }))
+    ++id;
   fingers_[finger] = {id, {}};
   return id;
 }
@@ -23,7 +24,8 @@ bool SdlInput::feed(const SDL_Event& e, Input& input) {
       return true;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
-      if (leftHeld_) input.feedPointerMove(toReference({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+      if (leftHeld_)
+        input.feedPointerMove(toReference({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
       leftHeld_ = false;
       input.feedPointerUp();
       return true;

@@ -3,9 +3,9 @@
 // Android back key as 27, like Escape).
 #pragma once
 
-#include <map>
-
 #include <SDL.h>
+
+#include <map>
 
 #include "platform/backend/sdl/letterbox.h"
 #include "platform/input/input.h"

@@ -2,11 +2,11 @@
 // none) and screenshots of what the renderer drew.
 #pragma once
 
+#include <SDL.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include <SDL.h>
 
 #include "platform/core/math.h"
 

@@ -21,7 +21,9 @@ FontSet::FontSet(std::string file) : file_(std::move(file)) {
   if (TTF_Init() != 0) throw SdlError(std::string("cannot start the font library: ") + TTF_GetError());
   TTF_Font* f = TTF_OpenFont(file_.c_str(), 32);
   if (!f) TTF_Quit();
-  if (!f) throw SdlError("font " + file_ + ": cannot open it (" + TTF_GetError() + "; give another with --font FILE)");
+  if (!f)
+    throw SdlError("font " + file_ + ": cannot open it (" + TTF_GetError() +
+                   "; give another with --font FILE)");
   fonts_[32] = f;
 }
 
