@@ -4,34 +4,38 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/persistence/binary_serializer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class BenchFolder {
  public:
-  BenchFolder() {
-    const char* base = getenv("TUGDOLL_BENCH_DIR");
-    std::string tmpl = (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
-                       "tugdoll-bench-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    path_ = tmpl;
-    BinarySerializer::persistentDataPath = path_.string();
+  BenchFolder() : dir_(make()) {
+    BinarySerializer::persistentDataPath = dir_.path().string();
     BinarySerializer::SetLogSink([](std::string_view line) {
       std::fprintf(stderr, "bench-persistence: %.*s\n", static_cast<int>(line.size()), line.data());
     });
   }
-  ~BenchFolder() { std::filesystem::remove_all(path_); }
 
  private:
-  std::filesystem::path path_;
+  static testsupport::TempDir make() {
+    const char* base = getenv("TUGDOLL_BENCH_DIR");
+    try {
+      return testsupport::TempDir(
+          "bench", base ? std::filesystem::path(base) : std::filesystem::temp_directory_path());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "bench-persistence: %s\n", e.what());
+      std::exit(1);
+    }
+  }
+
+  testsupport::TempDir dir_;
 };
 
 BenchFolder& folder() {

@@ -3,6 +3,8 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,10 +16,14 @@ namespace testsupport {
 class TempDir {
  public:
   /// `tag` shows in the folder's name, so that a folder left by a crashed test says whose it was.
-  explicit TempDir(const std::string& tag = "test") {
-    std::string tmpl = (std::filesystem::temp_directory_path() / ("tugdoll-" + tag + "-XXXXXX")).string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder from " + tmpl);
-    path_ = tmpl;
+  explicit TempDir(const std::string& tag = "test") : TempDir(tag, std::filesystem::temp_directory_path()) {}
+  /// The folder inside `base`, for a run that measures another disk.
+  TempDir(const std::string& tag, const std::filesystem::path& base) {
+    const std::string pattern = (base / ("tugdoll-" + tag + "-XXXXXX")).string();
+    std::string name = pattern;  // mkdtemp fills in the Xs
+    if (!mkdtemp(name.data()))
+      throw std::runtime_error("cannot make a temporary folder " + pattern + ": " + std::strerror(errno));
+    path_ = name;
   }
   ~TempDir() {
     std::error_code ec;

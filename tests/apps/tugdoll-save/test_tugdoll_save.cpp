@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/persistence/record_codec.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,13 +26,6 @@ struct Result {
 
 class ToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tugdoll-save-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -40,7 +34,7 @@ class ToolTest : public ::testing::Test {
   // Runs the tool with `args`, `input` on its standard input and `env` added to its environment.
   Result run(const std::vector<std::string>& args, const std::string& input = "",
              const std::vector<std::string>& env = {}) {
-    std::ofstream(dir_ / "stdin", std::ios::binary) << input;
+    dir_.write("stdin", input);
     pid_t pid = fork();
     if (pid == 0) {
       int in = open((dir_ / "stdin").c_str(), O_RDONLY);
@@ -58,12 +52,12 @@ class ToolTest : public ::testing::Test {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir_ / "stdout"), slurp(dir_ / "stderr")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir_.read("stdout"), dir_.read("stderr")};
   }
 
   static fs::path fixture(const std::string& name) { return fs::path(TUGDOLL_FIXTURES_DIR) / "nrbf" / name; }
 
-  fs::path dir_;
+  testsupport::TempDir dir_{"save-test"};
 };
 
 TEST_F(ToolTest, DumpPrintsEveryReferenceFileAsItsManifestSays) {
@@ -205,7 +199,7 @@ TEST_F(ToolTest, WriteRefusesBadInputWithOneLineAndWritesNothing) {
 }
 
 TEST_F(ToolTest, DumpAndTheArgumentsRefuseBadInputWithOneLine) {
-  std::ofstream(dir_ / "cut", std::ios::binary) << slurp(fixture("cardata-default")).substr(0, 100);
+  dir_.write("cut", slurp(fixture("cardata-default")).substr(0, 100));
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -215,7 +209,7 @@ TEST_F(ToolTest, DumpAndTheArgumentsRefuseBadInputWithOneLine) {
       {{"dump", (dir_ / "cut").string()},
        (dir_ / "cut").string() + ": at byte 94: a class name claims 12 bytes, but only 5 are left"},
       {{"dump", fixture("MANIFEST.json").string()}, "at byte 0: expected the stream header (record type 0)"},
-      {{"dump", dir_.string()}, "cannot read " + dir_.string()},
+      {{"dump", dir_.path().string()}, "cannot read " + dir_.path().string()},
       {{}, "A subcommand is required"},
       {{"dump"}, "FILE is required"},
       {{"write", "CarIndexData"}, "FILE is required"},

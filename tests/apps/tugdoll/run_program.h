@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -44,38 +44,14 @@ inline std::string readAll(const std::filesystem::path& p) {
   return ss.str();
 }
 
-/// A folder of its own in the system's temporary directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "tugdoll-app-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    path_ = t;
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
-  /// Writes `text` to the file `name` in the folder; its path.
-  std::string file(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name) << text;
-    return (path_ / name).string();
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
 /// A program started with its standard output and error going to files; wait() collects them. One still
 /// running when the object goes is killed.
 class Running {
  public:
   Running(const std::string& program, const std::vector<std::string>& args,
           const std::vector<std::string>& extraEnv = {}) {
-    static int counter = 0;
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("tugdoll-run-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    outFile_ = base.string() + ".out";
-    errFile_ = base.string() + ".err";
+    outFile_ = (output_ / "out").string();
+    errFile_ = (output_ / "err").string();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -107,8 +83,6 @@ class Running {
       int status = 0;
       waitpid(pid_, &status, 0);
     }
-    std::filesystem::remove(outFile_);
-    std::filesystem::remove(errFile_);
   }
   Running(const Running&) = delete;
   Running& operator=(const Running&) = delete;
@@ -151,6 +125,7 @@ class Running {
   }
 
  private:
+  testsupport::TempDir output_{"run"};
   pid_t pid_ = -1;
   int status_ = 0;
   bool done_ = false;

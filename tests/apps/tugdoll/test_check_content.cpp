@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class ContentCopy {
   }
 
  private:
-  apptest::TempDir root_;
+  testsupport::TempDir root_{"app"};
 };
 
 apptest::RunResult check(const std::string& content) {

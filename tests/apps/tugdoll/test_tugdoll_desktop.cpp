@@ -15,6 +15,7 @@
 
 #include "platform/backend/xvfb_display.h"
 #include "run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ class TugdollDesktop : public ::testing::Test {
   }
   void SetUp() override {
     if (!display_->ok()) GTEST_SKIP() << "no Xvfb";
-    std::string t = (fs::temp_directory_path() / "tugdoll-desktop-XXXXXX").string();
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    dir_ = t;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
   // Runs the game in a 960 x 720 window (the 16:9 view: scale 0.5, bars of 90 pixels) and reads its
@@ -108,7 +103,7 @@ class TugdollDesktop : public ::testing::Test {
   }
 
   static inline desktoptest::XvfbDisplay* display_ = nullptr;
-  fs::path dir_;
+  testsupport::TempDir dir_{"desktop"};
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot_{nullptr, SDL_FreeSurface};
 };
 

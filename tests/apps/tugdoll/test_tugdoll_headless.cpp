@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ using apptest::RunResult;
 const std::string kApp = TUGDOLL_APP;
 const std::string kFixture = std::string(TUGDOLL_FIXTURES_DIR) + "/app";
 
-using apptest::TempDir;
+using testsupport::TempDir;
 
 RunResult headless(std::vector<std::string> args, const TempDir& data) {
-  args.insert(args.begin(), {"--headless", "--data-dir", data.str()});
+  args.insert(args.begin(), {"--headless", "--data-dir", data.path().string()});
   return apptest::runProgram(kApp, args);
 }
 
@@ -77,14 +78,15 @@ TEST(TugdollHeadless, TracesEveryFrameAndLoadsTheSceneAfterTheFirstFrame) {
 
 TEST(TugdollHeadless, TheSameArgumentsGiveTheSameOutputByteForByte) {
   TempDir dir;
-  const std::string input = dir.file("drag.txt",
-                                     "# press, drag, let go\n"
-                                     "at 2 pointer down 960 540\n"
-                                     "at 3 pointer move 1200 400\n"
-                                     "at 20 pointer up\n"
-                                     "at 25 key 27\n"
-                                     "at 30 touch began 0 100 100\n"
-                                     "at 31 touch ended 0 100 100\n");
+  dir.write("drag.txt",
+            "# press, drag, let go\n"
+            "at 2 pointer down 960 540\n"
+            "at 3 pointer move 1200 400\n"
+            "at 20 pointer up\n"
+            "at 25 key 27\n"
+            "at 30 touch began 0 100 100\n"
+            "at 31 touch ended 0 100 100\n");
+  const std::string input = (dir / "drag.txt").string();
   TempDir a, b;
   const std::vector<std::string> args = {"--content", kFixture, "--scene", "Level 1",
                                          "--frames",  "90",     "--seed",  "7",
@@ -100,18 +102,18 @@ TEST(TugdollHeadless, TheDataFolderReceivesTheSaves) {
   TempDir data;
   const RunResult r = headless({"--content", kFixture, "--frames", "3"}, data);
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_TRUE(fs::exists(fs::path(data.str()) / "GameData" / "cardata"));
+  EXPECT_TRUE(fs::exists(data / "GameData" / "cardata"));
 }
 
 TEST(TugdollHeadless, TerminateAndInterruptEndTheGameAsItsQuitDoesWithTheQuitSave) {
   for (const int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(sig));
     TempDir data;
-    const fs::path save = fs::path(data.str()) / "GameData" / "cardata";
+    const fs::path save = data / "GameData" / "cardata";
     // At a nanosecond a frame the game's saves every second never come round again: after the first
     // one, only the quit writes the file.
-    apptest::Running game(
-        kApp, {"--headless", "--data-dir", data.str(), "--frames", "1000000000000", "--dt", "1e-9"});
+    apptest::Running game(kApp, {"--headless", "--data-dir", data.path().string(), "--frames",
+                                 "1000000000000", "--dt", "1e-9"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(save) && !game.ended() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -133,7 +135,8 @@ TEST(TugdollHeadless, TerminateAndInterruptEndTheGameAsItsQuitDoesWithTheQuitSav
 
 TEST(TugdollHeadless, BadArgumentsAreRefusedWithOneLine) {
   TempDir data, dir;
-  const std::string notDir = dir.file("plain.txt", "x");
+  dir.write("plain.txt", "x");
+  const std::string notDir = (dir / "plain.txt").string();
   struct Case {
     std::vector<std::string> args;
     const char* part;
@@ -173,7 +176,8 @@ TEST(TugdollHeadless, BadArgumentsAreRefusedWithOneLine) {
 
 TEST(TugdollHeadless, ABadInputLineNamesTheFileAndTheLine) {
   TempDir data, dir;
-  const std::string input = dir.file("bad.txt", "# fine\nat 1 pointer down 1 2\nat 2 pointer jump 3 4\n");
+  dir.write("bad.txt", "# fine\nat 1 pointer down 1 2\nat 2 pointer jump 3 4\n");
+  const std::string input = (dir / "bad.txt").string();
   const RunResult r = headless({"--content", kFixture, "--input", input}, data);
   expectOneLineError(r, input + ":3: unknown pointer action 'jump' (down, move or up)");
   EXPECT_EQ(r.code, 2);

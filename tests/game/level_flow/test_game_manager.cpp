@@ -1,7 +1,6 @@
 // The level controller: where characters appear, what a spawn resets, the death panel and its delay,
 // pause and the back key, the labels, and the flags carried from one level to the next.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "game/level_flow/level_text_scrpt.h"
 #include "platform/ui/text.h"
 #include "tests/support/ragdoll_level.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -233,9 +233,6 @@ TEST(LevelTextScrpt, ShowsTheSceneNameOrItsOwnText) {
 class GameManagerScenes : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tugdoll-scenes-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     json menu = {{"objects", {ragdoll::level()["objects"][0]}}};
     L.w->setBuildList({{0, "Main Menu", file("menu", menu)},
                        {3, "Level 1", file("level_1", ragdoll::level())},
@@ -244,8 +241,6 @@ class GameManagerScenes : public ::testing::Test {
     L.w->loadScene(3);
     L.w.frames(1);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string file(const std::string& name, const json& scene) {
     const fs::path p = dir_ / (name + ".json");
     std::ofstream(p) << scene.dump();
@@ -259,7 +254,7 @@ class GameManagerScenes : public ::testing::Test {
   PersistanceManager& pm() { return *PersistanceManager::Instance(*L.w); }
   GameSession& session() { return L.w.session(); }
 
-  fs::path dir_;
+  testsupport::TempDir dir_{"scenes"};
   Level L{{}, false};
 };
 

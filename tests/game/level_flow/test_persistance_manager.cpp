@@ -1,7 +1,6 @@
 // The persistent object: one instance across scene loads, the save every second of game time and at
 // quit, the flags that start false with every run of the app, and the two interface sounds.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "platform/audio/audio_service.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/core/world.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -28,16 +28,10 @@ const json kLevel = json::parse(R"({"objects": [{"name": "Ground"}]})");
 
 class PersistanceManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tugdoll-persistence-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    BinarySerializer::persistentDataPath = root_.string();
-  }
+  void SetUp() override { BinarySerializer::persistentDataPath = root_.path().string(); }
   void TearDown() override {
     world_.reset();
     BinarySerializer::persistentDataPath.clear();
-    fs::remove_all(root_);
   }
 
   /// A new run of the app: a fresh world that opens with the menu.
@@ -54,7 +48,7 @@ class PersistanceManagerTest : public ::testing::Test {
   }
   CarIndexData onDisk() const { return BinarySerializer::Load<CarIndexData>("cardata"); }
 
-  fs::path root_;
+  testsupport::TempDir root_{"persistence"};
   std::unique_ptr<td::World> world_;
 };
 

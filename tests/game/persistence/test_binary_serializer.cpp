@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -19,6 +18,7 @@
 
 #include "fixture_files.h"
 #include "game/persistence/binary_serializer.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -27,29 +27,19 @@ namespace {
 class BinarySerializerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tugdoll-serializer-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    BinarySerializer::persistentDataPath = root_.string();
+    BinarySerializer::persistentDataPath = root_.path().string();
     BinarySerializer::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
   }
   void TearDown() override {
     BinarySerializer::SetLogSink({});
     BinarySerializer::persistentDataPath.clear();
-    fs::remove_all(root_);
   }
 
   fs::path dir() const { return root_ / "GameData"; }
-  void writeRaw(const std::string& name, const std::string& bytes) {
-    fs::create_directories(dir());
-    std::ofstream(dir() / name, std::ios::binary) << bytes;
-  }
-  std::string readRaw(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void writeRaw(const std::string& name, const std::string& bytes) { root_.write("GameData/" + name, bytes); }
+  std::string readRaw(const std::string& name) const { return root_.read("GameData/" + name); }
 
-  fs::path root_;
+  testsupport::TempDir root_{"serializer"};
   std::vector<std::string> log_;
 };
 
@@ -83,8 +73,9 @@ TEST_F(BinarySerializerTest, AFirstStartReadsTheDefaultsAndTheFirstSaveCreatesTh
 }
 
 TEST_F(BinarySerializerTest, PathsAreTheDataDirectoryPlusGameData) {
-  EXPECT_EQ(BinarySerializer::GetDirectoryPath(), root_.string() + "/GameData");
-  EXPECT_EQ(BinarySerializer::GetFilePath("playercanvasdata"), root_.string() + "/GameData/playercanvasdata");
+  EXPECT_EQ(BinarySerializer::GetDirectoryPath(), root_.path().string() + "/GameData");
+  EXPECT_EQ(BinarySerializer::GetFilePath("playercanvasdata"),
+            root_.path().string() + "/GameData/playercanvasdata");
 }
 
 TEST_F(BinarySerializerTest, EveryRecordRoundTripsBitForBit) {
@@ -188,11 +179,11 @@ TEST_F(BinarySerializerTest, ADamagedFileIsKeptAsideLoggedAndReadAsDefaults) {
   EXPECT_NE(log_[0].find("at byte 0: expected the stream header"), std::string::npos) << log_[0];
   EXPECT_NE(log_[0].find("kept it as cardata.corrupt-1"), std::string::npos) << log_[0];
   EXPECT_FALSE(fs::exists(dir() / "cardata"));
-  EXPECT_EQ(readRaw(dir() / "cardata.corrupt-1"), "garbage");
+  EXPECT_EQ(readRaw("cardata.corrupt-1"), "garbage");
 
   // The next save writes a fresh file; a second damage never replaces the first kept copy.
   BinarySerializer::Save(car, "cardata");
-  EXPECT_EQ(readRaw(dir() / "cardata.corrupt-1"), "garbage");
+  EXPECT_EQ(readRaw("cardata.corrupt-1"), "garbage");
   std::vector<std::byte> other = fixture("playerdata-default");
   writeRaw("cardata", std::string(reinterpret_cast<const char*>(other.data()), other.size()));
   BinarySerializer::Load<CarIndexData>("cardata");
@@ -201,7 +192,7 @@ TEST_F(BinarySerializerTest, ADamagedFileIsKeptAsideLoggedAndReadAsDefaults) {
             std::string::npos)
       << log_[1];
   EXPECT_NE(log_[1].find("cardata.corrupt-2"), std::string::npos) << log_[1];
-  EXPECT_EQ(readRaw(dir() / "cardata.corrupt-1"), "garbage");
+  EXPECT_EQ(readRaw("cardata.corrupt-1"), "garbage");
   EXPECT_EQ(fs::file_size(dir() / "cardata.corrupt-2"), other.size());
 }
 

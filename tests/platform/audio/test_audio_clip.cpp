@@ -1,13 +1,12 @@
 // Clips: the formats we ship (WAV, OGG), refusal of files that are no sound, and the mixdown of surround.
-#include "platform/audio/audio_clip.h"
-
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <cmath>
 #include <vector>
 
-#include "temp_folder.h"
+#include "platform/audio/audio_clip.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -22,13 +21,16 @@ void writeSound(const std::filesystem::path& file, int format, int channels, int
   std::vector<float> data(static_cast<size_t>(frames * channels));
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
-      data[static_cast<size_t>(i * channels + c)] = 0.5f * std::sin(2 * 3.14159f * 440 * static_cast<float>(i) / static_cast<float>(rate)) * (c == 0 ? 1 : 0.5f);
+      data[static_cast<size_t>(i * channels + c)] =
+          0.5f * std::sin(2 * 3.14159f * 440 * static_cast<float>(i) / static_cast<float>(rate)) *
+          (c == 0 ? 1 : 0.5f);
   sf_writef_float(f, data.data(), frames);
   sf_close(f);
 }
 
 TEST(AudioClip, ReadsTheShippedWav) {
-  auto clip = td::AudioClip::load(std::filesystem::path(TUGDOLL_CONTENT_DIR) / "sounds/click.wav", "sounds/click.wav");
+  auto clip = td::AudioClip::load(std::filesystem::path(TUGDOLL_CONTENT_DIR) / "sounds/click.wav",
+                                  "sounds/click.wav");
   EXPECT_EQ(clip->name(), "sounds/click.wav");
   EXPECT_GT(clip->frames(), 0);
   EXPECT_GT(clip->length(), 0.0);
@@ -36,7 +38,7 @@ TEST(AudioClip, ReadsTheShippedWav) {
 }
 
 TEST(AudioClip, ReadsOggAndWavOfEveryLayoutWeKeep) {
-  audiotest::TempFolder dir;
+  testsupport::TempDir dir{"audio"};
   struct Case {
     const char* file;
     int format, channels, rate, frames;
@@ -64,7 +66,7 @@ TEST(AudioClip, ReadsOggAndWavOfEveryLayoutWeKeep) {
 }
 
 TEST(AudioClip, RefusesFilesThatAreNoSound) {
-  audiotest::TempFolder dir;
+  testsupport::TempDir dir{"audio"};
   dir.write("text.wav", "this is not a sound file at all");
   dir.write("empty.ogg", "");
   for (const char* name : {"text.wav", "empty.ogg", "missing.wav"}) {

@@ -15,6 +15,7 @@
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/core/reflection.h"
 #include "platform/core/world.h"
+#include "tests/support/temp_dir.h"
 #include "xvfb_display.h"
 
 namespace {
@@ -65,9 +66,6 @@ class SdlDrawingTest : public ::testing::Test {
 
   void SetUp() override {
     if (!display_->ok()) GTEST_SKIP() << "no Xvfb";
-    std::string tmpl = (fs::temp_directory_path() / "tugdoll-draw-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    content_ = tmpl;
     fs::create_directories(content_ / "sprites");
     // A plain square with no outline, white, so that tints show as they are.
     std::ofstream(content_ / "sprites/white.svg")
@@ -100,13 +98,12 @@ class SdlDrawingTest : public ::testing::Test {
     w.height = 720;
     w.software = software_;
     window_ = std::make_unique<td::SdlWindow>(w, [this](std::string_view l) { log_.emplace_back(l); });
-    renderer_ = std::make_unique<td::DrawListRenderer>(window_->renderer(), content_.string(), kFont,
+    renderer_ = std::make_unique<td::DrawListRenderer>(window_->renderer(), content_.path().string(), kFont,
                                                        [this](std::string_view l) { log_.emplace_back(l); });
   }
   void TearDown() override {
     renderer_.reset();
     window_.reset();
-    if (!content_.empty()) fs::remove_all(content_);
   }
 
   // Draws the list and reads the output back.
@@ -116,7 +113,8 @@ class SdlDrawingTest : public ::testing::Test {
     SDL_GetRendererOutputSize(window_->renderer(), &w, &h);
     width_ = w;
     pixels_.assign(static_cast<size_t>(w * h * 3), 0);
-    ASSERT_EQ(SDL_RenderReadPixels(window_->renderer(), nullptr, SDL_PIXELFORMAT_RGB24, pixels_.data(), w * 3), 0)
+    ASSERT_EQ(
+        SDL_RenderReadPixels(window_->renderer(), nullptr, SDL_PIXELFORMAT_RGB24, pixels_.data(), w * 3), 0)
         << SDL_GetError();
     SDL_RenderPresent(window_->renderer());
   }
@@ -125,7 +123,9 @@ class SdlDrawingTest : public ::testing::Test {
     return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
   }
   // The output pixel of a reference-screen point (scale 0.5, 90 pixels of bar on top).
-  Rgb ref(float x, float y) const { return at(static_cast<int>(x / 2), static_cast<int>(90 + y / 2)); }
+  Rgb ref(float x, float y) const {
+    return at(static_cast<int>(x / 2), static_cast<int>(90 + y / 2));
+  }
   static bool near(Rgb a, Rgb b, int tol = 24) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
   }
@@ -298,7 +298,7 @@ class SdlDrawingTest : public ::testing::Test {
 
   static inline desktoptest::XvfbDisplay* display_ = nullptr;
   bool software_ = false;
-  fs::path content_;
+  testsupport::TempDir content_{"draw"};
   std::vector<std::string> log_;
   std::unique_ptr<td::SdlWindow> window_;
   std::unique_ptr<td::DrawListRenderer> renderer_;
@@ -344,10 +344,10 @@ TEST_F(SdlDrawingTest, DrawsEveryCommandKindInItsPlace) {
   list.commands.push_back(quarter);
   draw(list);
 
-  EXPECT_TRUE(near(at(480, 40), {0, 0, 0}, 2));    // bar above
-  EXPECT_TRUE(near(at(480, 680), {0, 0, 0}, 2));   // bar below
-  EXPECT_TRUE(near(ref(960, 500), kSky));          // the cleared view
-  EXPECT_TRUE(near(ref(400, 300), {230, 26, 26})); // tinted sprite
+  EXPECT_TRUE(near(at(480, 40), {0, 0, 0}, 2));     // bar above
+  EXPECT_TRUE(near(at(480, 680), {0, 0, 0}, 2));    // bar below
+  EXPECT_TRUE(near(ref(960, 500), kSky));           // the cleared view
+  EXPECT_TRUE(near(ref(400, 300), {230, 26, 26}));  // tinted sprite
   EXPECT_TRUE(near(ref(310, 210), {230, 26, 26}));
   EXPECT_TRUE(near(ref(280, 300), kSky));          // just outside it
   EXPECT_TRUE(near(ref(1000, 300), {0, 0, 255}));  // the diamond's centre
@@ -355,8 +355,9 @@ TEST_F(SdlDrawingTest, DrawsEveryCommandKindInItsPlace) {
   EXPECT_TRUE(near(ref(910, 210), kSky));          // the square's corner is empty when turned
   EXPECT_TRUE(near(ref(1400, 300), {0, 255, 0}));  // flipped: green on the left
   EXPECT_TRUE(near(ref(1600, 300), {255, 0, 0}));
-  for (int i = 0; i < 4; ++i)                      // tiled twice: red, green, red, green
-    EXPECT_TRUE(near(ref(static_cast<float>(250 + 200 * i), 1000), i % 2 ? Rgb{0, 255, 0} : Rgb{255, 0, 0})) << i;
+  for (int i = 0; i < 4; ++i)  // tiled twice: red, green, red, green
+    EXPECT_TRUE(near(ref(static_cast<float>(250 + 200 * i), 1000), i % 2 ? Rgb{0, 255, 0} : Rgb{255, 0, 0}))
+        << i;
   EXPECT_TRUE(near(ref(400, 750), {255, 245, 51}));  // rect
   const Rgb lineLeft = ref(920, 750), lineRight = ref(1280, 750);
   EXPECT_GT(lineLeft.r, 200);
@@ -364,7 +365,7 @@ TEST_F(SdlDrawingTest, DrawsEveryCommandKindInItsPlace) {
   EXPECT_GT(lineRight.b, 200);
   EXPECT_LT(lineRight.r, 60);
   EXPECT_TRUE(near(ref(1100, 790), kSky));  // 20 px below the line's middle
-  int dark = 0;                            // text: dark strokes inside the run's box
+  int dark = 0;                             // text: dark strokes inside the run's box
   for (int y = 600; y < 720; y += 2)
     for (int x = 1400; x < 1750; x += 2) dark += ref(static_cast<float>(x), static_cast<float>(y)).r < 60;
   EXPECT_GT(dark, 100);
@@ -418,7 +419,8 @@ TEST_F(SdlDrawingTest, ManyNewSizesInOneFrameAreSpreadOverFramesAndStillDrawn) {
   list.commands.push_back(clear({0, 0, 0, 1}));
   const size_t before = renderer_->images().loads();
   for (int i = 0; i < 40; ++i)
-    list.commands.push_back(sprite("sprites/white.svg", {960, 540}, {1200.0f + static_cast<float>(i) * 4, 1000}));
+    list.commands.push_back(
+        sprite("sprites/white.svg", {960, 540}, {1200.0f + static_cast<float>(i) * 4, 1000}));
   draw(list);
   const size_t afterOne = renderer_->images().loads() - before;
   EXPECT_LT(afterOne, 40u);  // a time budget, not a stall
@@ -463,14 +465,15 @@ TD_DEFINE_COMPONENT(Closer)
 TEST_F(SdlDrawingTest, ClosingTheWindowQuitsThroughTheWorldOnce) {
   renderer_.reset();
   window_.reset();
-  td::World world(td::World::Options{content_.string()});
+  td::World world(td::World::Options{content_.path().string()});
   world.types().add<Closer>();
-  world.loadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Closer"}]}]})"),
-                          "Test", 0);
+  world.loadSceneFromJson(
+      nlohmann::json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Closer"}]}]})"), "Test",
+      0);
   td::SdlGameOptions o;
   o.window.width = 320;
   o.window.height = 180;
-  o.contentDir = content_.string();
+  o.contentDir = content_.path().string();
   o.fontFile = kFont;
   o.audio = false;
   o.fixedDt = 1.0 / 60;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "content_dir.h"
 #include "recorder.h"
+#include "tests/support/temp_dir.h"
 
 using coretest::journal;
 using coretest::Recorder;
@@ -23,7 +23,9 @@ class Keeper : public td::Behaviour {
     world().keepOnLoad(&object());
   }
 };
-void Keeper::reflect(td::Reflect<Keeper>& r) { r.field("Coins", &Keeper::Coins); }
+void Keeper::reflect(td::Reflect<Keeper>& r) {
+  r.field("Coins", &Keeper::Coins);
+}
 TD_DEFINE_COMPONENT(Keeper)
 
 class Scenes : public ::testing::Test {
@@ -40,16 +42,17 @@ class Scenes : public ::testing::Test {
     dir.write("scenes/level.json", R"({"objects":[
         {"name":"Ragdoll","template":"doll","position":[1,2]},
         {"name":"Watcher","components":[{"type":"Recorder","Label":"watch","Other":"Ragdoll/Arm"}]}]})");
-    dir.write("templates/doll.json", R"({"name":"Doll","components":[{"type":"Recorder","Label":"doll","Other":"Arm","Peer":"Arm"}],
+    dir.write("templates/doll.json",
+              R"({"name":"Doll","components":[{"type":"Recorder","Label":"doll","Other":"Arm","Peer":"Arm"}],
         "children":[{"name":"Arm","position":[0.5,0],"components":[{"type":"Recorder","Label":"arm","Other":"/"}]}]})");
     td::World::Options o;
-    o.contentDir = dir.str();
+    o.contentDir = dir.path().string();
     world = std::make_unique<td::World>(o);
     coretest::registerTestTypes(*world);
     world->types().add<Keeper>();
     world->loadBuildList();
   }
-  coretest::ContentDir dir;
+  testsupport::TempDir dir{"content"};
   std::unique_ptr<td::World> world;
 };
 

@@ -1,11 +1,8 @@
 // A world with physics and a behaviour that records the physics messages it receives.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -122,27 +119,6 @@ struct Sim {
 
   td::World world;
   td::PhysicsWorld& physics;
-};
-
-/// A throwaway content folder.
-class TempContent {
- public:
-  TempContent() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("tugdoll-physics-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_ / "scenes");
-  }
-  ~TempContent() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempContent(const TempContent&) = delete;
-  TempContent& operator=(const TempContent&) = delete;
-  void write(const std::string& rel, const std::string& text) const { std::ofstream(path_ / rel) << text; }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
 };
 
 inline td::Rigidbody2D& body(td::Object& o) {

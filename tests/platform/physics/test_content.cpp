@@ -2,6 +2,7 @@
 
 #include "physics_fixture.h"
 #include "platform/physics/layer_mask.h"
+#include "tests/support/temp_dir.h"
 
 using namespace phystest;
 
@@ -27,7 +28,7 @@ struct ContentWorld {
     dir.write("build.json", R"({"scenes":[{"index":0,"name":"S","file":"scenes/s.json"}]})");
     dir.write("scenes/s.json", scene);
     td::World::Options o;
-    o.contentDir = dir.str();
+    o.contentDir = dir.path().string();
     world = std::make_unique<td::World>(o);
     td::registerPhysicsTypes(world->types());
     world->types().add<Blast>();
@@ -35,7 +36,7 @@ struct ContentWorld {
     world->loadScene(0);
     world->frame(0.02);
   }
-  TempContent dir;
+  testsupport::TempDir dir{"physics"};
   std::unique_ptr<td::World> world;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
+#include "tests/support/temp_dir.h"
 
 using namespace phystest;
 
@@ -178,10 +179,10 @@ TEST(Settings, TheGameFileNamesTheCharacterLayersAndWhatTheyTouch) {
   EXPECT_TRUE(s.collides(s.layerIndex("Debris"), 0));
 
   // A world with a content folder reads it and takes its step length.
-  TempContent dir;
+  testsupport::TempDir dir{"physics"};
   dir.write("physics.json", R"({"stepLength": 0.01, "gravity": [0, -5]})");
   td::World::Options o;
-  o.contentDir = dir.str();
+  o.contentDir = dir.path().string();
   td::World w(o);
   auto& physics = w.service<td::PhysicsWorld>();
   EXPECT_DOUBLE_EQ(w.time().stepLength, 0.01);
@@ -227,10 +228,10 @@ TEST(Settings, BadSettingsGiveOneClearLine) {
       {R"({"gravity": [0, 1)", "content/physics.json: parse error"},
   };
   for (const Case& c : cases) {
-    TempContent dir;
+    testsupport::TempDir dir{"physics"};
     dir.write("physics.json", c.doc);
     td::World::Options o;
-    o.contentDir = dir.str();
+    o.contentDir = dir.path().string();
     td::World w(o);
     w.service<td::PhysicsWorld>();
     ASSERT_TRUE(w.failed()) << c.doc;

@@ -1,10 +1,12 @@
+#include <gtest/gtest.h>
+
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/storage/file_io.h"
 #include "platform/storage/storage_error.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -12,31 +14,34 @@ std::span<const std::byte> bytesOf(const std::string& s) {
   return std::as_bytes(std::span(s.data(), s.size()));
 }
 
-using FileIo = TempDirTest;
+class FileIo : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir_{"storage"};
+};
 
 TEST_F(FileIo, ReadsWholeFilesAndTellsAMissingOneFromAFailure) {
   std::vector<std::byte> out;
   EXPECT_FALSE(td::readFile(dir_ / "missing", out, 100));
   EXPECT_FALSE(td::readFile(dir_ / "no" / "folder", out, 100));
 
-  write(dir_ / "f", "hello");
+  dir_.write("f", "hello");
   ASSERT_TRUE(td::readFile(dir_ / "f", out, 100));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()), out.size()), "hello");
   EXPECT_THROW(td::readFile(dir_ / "f", out, 4), td::StorageError);
-  EXPECT_THROW(td::readFile(dir_, out, 100), td::StorageError);
-  write(dir_ / "empty", "");
+  EXPECT_THROW(td::readFile(dir_.path(), out, 100), td::StorageError);
+  dir_.write("empty", "");
   EXPECT_TRUE(td::readFile(dir_ / "empty", out, 100));
   EXPECT_TRUE(out.empty());
 }
 
 TEST_F(FileIo, AnAtomicWriteReplacesTheFileAndLeavesNothingBeside) {
-  write(dir_ / "f", "old contents");
+  dir_.write("f", "old contents");
   td::writeFileAtomically(dir_ / "f", bytesOf("new"));
-  EXPECT_EQ(read(dir_ / "f"), "new");
+  EXPECT_EQ(dir_.read("f"), "new");
   td::writeFileAtomically(dir_ / "f", bytesOf("flushed"), td::Durability::kPowerLoss);
-  EXPECT_EQ(read(dir_ / "f"), "flushed");
+  EXPECT_EQ(dir_.read("f"), "flushed");
   EXPECT_FALSE(std::filesystem::exists(td::temporaryPathFor(dir_ / "f")));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
 
   try {
     td::writeFileAtomically(dir_ / "no" / "f", bytesOf("x"));
@@ -47,29 +52,29 @@ TEST_F(FileIo, AnAtomicWriteReplacesTheFileAndLeavesNothingBeside) {
 }
 
 TEST_F(FileIo, AReusedSpareHoldsThePreviousContentsAndIsCutToSize) {
-  write(dir_ / "f", "old contents, longer than the rest");
+  dir_.write("f", "old contents, longer than the rest");
   td::writeFileAtomically(dir_ / "f", bytesOf("new"), td::Durability::kProcessCrash, td::Spare::kReuse);
-  EXPECT_EQ(read(dir_ / "f"), "new");
-  EXPECT_EQ(read(td::temporaryPathFor(dir_ / "f")), "old contents, longer than the rest");
+  EXPECT_EQ(dir_.read("f"), "new");
+  EXPECT_EQ(dir_.read(td::temporaryPathFor("f")), "old contents, longer than the rest");
   td::writeFileAtomically(dir_ / "f", bytesOf("second"), td::Durability::kProcessCrash, td::Spare::kReuse);
-  EXPECT_EQ(read(dir_ / "f"), "second");
-  EXPECT_EQ(read(td::temporaryPathFor(dir_ / "f")), "new");
+  EXPECT_EQ(dir_.read("f"), "second");
+  EXPECT_EQ(dir_.read(td::temporaryPathFor("f")), "new");
   // The first write of a file has nothing to swap with.
   td::writeFileAtomically(dir_ / "g", bytesOf("first"), td::Durability::kPowerLoss, td::Spare::kReuse);
-  EXPECT_EQ(read(dir_ / "g"), "first");
+  EXPECT_EQ(dir_.read("g"), "first");
 }
 
 TEST_F(FileIo, KeepingAsideNeverReplacesAnEarlierCopy) {
-  write(dir_ / "f.corrupt-1", "one");
-  write(dir_ / "f.corrupt-3", "three");
-  write(dir_ / "f", "two");
+  dir_.write("f.corrupt-1", "one");
+  dir_.write("f.corrupt-3", "three");
+  dir_.write("f", "two");
   EXPECT_EQ(td::keepAside(dir_ / "f"), dir_ / "f.corrupt-2");
-  write(dir_ / "f", "four");
+  dir_.write("f", "four");
   EXPECT_EQ(td::keepAside(dir_ / "f"), dir_ / "f.corrupt-4");
-  EXPECT_EQ(read(dir_ / "f.corrupt-1"), "one");
-  EXPECT_EQ(read(dir_ / "f.corrupt-2"), "two");
-  EXPECT_EQ(read(dir_ / "f.corrupt-3"), "three");
-  EXPECT_EQ(read(dir_ / "f.corrupt-4"), "four");
+  EXPECT_EQ(dir_.read("f.corrupt-1"), "one");
+  EXPECT_EQ(dir_.read("f.corrupt-2"), "two");
+  EXPECT_EQ(dir_.read("f.corrupt-3"), "three");
+  EXPECT_EQ(dir_.read("f.corrupt-4"), "four");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "f"));
   EXPECT_THROW(td::keepAside(dir_ / "f"), td::StorageError);
 }
@@ -78,7 +83,7 @@ TEST_F(FileIo, CreatesFoldersAndTellsFilesFromFolders) {
   td::createDirectories(dir_ / "a" / "b");
   EXPECT_TRUE(td::directoryExists(dir_ / "a" / "b"));
   EXPECT_FALSE(td::fileExists(dir_ / "a" / "b"));
-  write(dir_ / "a" / "file", "x");
+  dir_.write("a/file", "x");
   EXPECT_TRUE(td::fileExists(dir_ / "a" / "file"));
   EXPECT_FALSE(td::directoryExists(dir_ / "a" / "file"));
   EXPECT_THROW(td::createDirectories(dir_ / "a" / "file" / "c"), td::StorageError);

@@ -1,19 +1,22 @@
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/storage/preferences.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-class PreferencesTest : public TempDirTest {
+class PreferencesTest : public ::testing::Test {
  protected:
   td::Preferences open() {
     return td::Preferences(dir_ / "data" / td::Preferences::kFileName,
                            [this](std::string_view l) { log_.emplace_back(l); });
   }
+  testsupport::TempDir dir_{"storage"};
   std::vector<std::string> log_;
 };
 
@@ -62,14 +65,14 @@ TEST_F(PreferencesTest, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
   std::filesystem::create_directories(dir_ / "data");
   for (std::size_t i = 0; i < damaged.size(); ++i) {
     SCOPED_TRACE(damaged[i]);
-    write(dir_ / "data" / td::Preferences::kFileName, damaged[i]);
+    dir_.write(std::filesystem::path("data") / td::Preferences::kFileName, damaged[i]);
     log_.clear();
     td::Preferences p = open();
     EXPECT_FALSE(p.hasKey("Consent"));
     ASSERT_EQ(log_.size(), 1u);
     const std::string kept = "preferences.json.corrupt-" + std::to_string(i + 1);
     EXPECT_NE(log_[0].find("kept it as " + kept), std::string::npos) << log_[0];
-    EXPECT_EQ(read(dir_ / "data" / kept), damaged[i]);
+    EXPECT_EQ(dir_.read("data/" + kept), damaged[i]);
   }
   td::Preferences p = open();
   p.setInt("Consent", 1);
