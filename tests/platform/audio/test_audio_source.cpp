@@ -1,10 +1,9 @@
 // Audio sources on the recording device: what plays, with which clip, volume and pitch, when a clip ends,
 // and what content may say about them.
-#include "platform/audio/audio_source.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_service.h"
+#include "platform/audio/audio_source.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/core/world.h"
 
@@ -15,11 +14,15 @@ using Kind = td::AudioRecord::Kind;
 
 class AudioSourceTest : public ::testing::Test {
  protected:
-  AudioSourceTest() : world_(td::World::Options{TUGDOLL_CONTENT_DIR}) { td::registerAudioTypes(world_.types()); }
+  AudioSourceTest() : world_(td::World::Options{TUGDOLL_CONTENT_DIR}) {
+    td::registerAudioTypes(world_.types());
+  }
 
   void load(const char* scene) { world_.loadSceneFromJson(json::parse(scene), "Test", 0); }
   td::AudioSource& source(const char* name) { return *world_.find(name)->getComponent<td::AudioSource>(); }
-  const std::vector<td::AudioRecord>& records() { return world_.service<td::AudioService>().recorder()->records(); }
+  const std::vector<td::AudioRecord>& records() {
+    return world_.service<td::AudioService>().recorder()->records();
+  }
   void run(double seconds, double dt = 1.0 / 60) {
     for (double t = 0; t < seconds - 1e-9; t += dt) world_.frame(dt);
   }
@@ -184,15 +187,18 @@ TEST_F(AudioSourceTest, ContentErrorsNameTheFileObjectAndField) {
     const char* component;
     const char* expected;
   } cases[] = {
-      {R"({"type": "AudioSource", "clip": "sounds/nothing.wav"})", "field 'clip' names a sound that cannot be used: sounds/nothing.wav"},
+      {R"({"type": "AudioSource", "clip": "sounds/nothing.wav"})",
+       "field 'clip' names a sound that cannot be used: sounds/nothing.wav"},
       {R"({"type": "AudioSource", "clip": 3})", "field 'clip' expects the path of a sound"},
-      {R"({"type": "AudioSource", "clip": "sprites/coin.svg"})", "field 'clip' names a sound that cannot be used: sprites/coin.svg"},
+      {R"({"type": "AudioSource", "clip": "sprites/coin.svg"})",
+       "field 'clip' names a sound that cannot be used: sprites/coin.svg"},
       {R"({"type": "AudioSource", "volume": "loud"})", "field 'volume' expects a number"},
       {R"({"type": "AudioSource", "loop": 1})", "field 'loop' expects true or false"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
-    const std::string scene = std::string(R"({"objects": [{"name": "Speaker", "components": [)") + c.component + "]}]}";
+    const std::string scene =
+        std::string(R"({"objects": [{"name": "Speaker", "components": [)") + c.component + "]}]}";
     try {
       world_.loadSceneFromJson(json::parse(scene), "Test", 0, "content/scenes/test.json");
       FAIL() << "loaded";
@@ -208,8 +214,8 @@ TEST_F(AudioSourceTest, ContentErrorsNameTheFileObjectAndField) {
 TEST_F(AudioSourceTest, ArraysOfClipsReadFromContent) {
   td::LoadContext ctx(world_, "content/scenes/test.json");
   std::vector<td::AudioClipRef> clips;
-  td::FieldTraits<std::vector<td::AudioClipRef>>::read(json::parse(R"(["sounds/coin.wav", null, "sounds/coin_2.wav"])"),
-                                                      clips, ctx);
+  td::FieldTraits<std::vector<td::AudioClipRef>>::read(
+      json::parse(R"(["sounds/coin.wav", null, "sounds/coin_2.wav"])"), clips, ctx);
   ASSERT_EQ(clips.size(), 3u);
   EXPECT_EQ(clips[0]->name(), "sounds/coin.wav");
   EXPECT_EQ(clips[1], nullptr);

@@ -1,9 +1,8 @@
 // The input script: every event kind, comments and blank lines, refusals that name file and line, and
 // the events reaching td::Input before their frame.
-#include "platform/backend/headless/input_script.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/backend/headless/input_script.h"
 #include "platform/core/world.h"
 
 namespace {

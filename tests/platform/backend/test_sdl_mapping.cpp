@@ -19,12 +19,10 @@ TEST(Letterbox, FitsTheReferenceScreenCentredWithBarsOnTheLongSides) {
     float scale;
     td::Vec2 offset;
   } cases[] = {
-      {{1920, 1080}, 1, {0, 0}},
-      {{1280, 720}, 2.0f / 3, {0, 0}},
-      {{1280, 1024}, 2.0f / 3, {0, 152}},   // taller: bars above and below
-      {{2560, 1080}, 1, {320, 0}},          // wider: bars left and right
-      {{3840, 2160}, 2, {0, 0}},
-      {{1081, 1080}, 1081.0f / 1920, {0, 235}},
+      {{1920, 1080}, 1, {0, 0}},          {{1280, 720}, 2.0f / 3, {0, 0}},
+      {{1280, 1024}, 2.0f / 3, {0, 152}},  // taller: bars above and below
+      {{2560, 1080}, 1, {320, 0}},         // wider: bars left and right
+      {{3840, 2160}, 2, {0, 0}},          {{1081, 1080}, 1081.0f / 1920, {0, 235}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.output.x << "x" << c.output.y);

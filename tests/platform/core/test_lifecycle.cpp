@@ -98,7 +98,8 @@ TEST_F(Lifecycle, ObjectsLaterInTheFileAreFoundFromACreationHandler) {
 TEST_F(Lifecycle, InstantiatingInsideACreationHandlerCreatesAndEnablesAtOnce) {
   auto& o = world.createObject("host");
   o.addComponent<Spawner>();
-  EXPECT_EQ(journal(), (Journal{"spawner:created", "spawned:created", "spawned:enabled", "spawner:after-spawn"}));
+  EXPECT_EQ(journal(),
+            (Journal{"spawner:created", "spawned:created", "spawned:enabled", "spawner:after-spawn"}));
   journal().clear();
   world.frame(0.0);
   EXPECT_EQ(journal(), (Journal{"spawned:started"}));
@@ -120,7 +121,8 @@ TEST_F(Lifecycle, PhysicsStepsPerFrameFollowTheAccumulatedTime) {
     int steps;
   };
   // 0.01 twice makes one step; 0.05 makes two and leaves 0.01; a long frame is capped at 1/3 s.
-  for (auto [dt, steps] : {Case{0.01, 0}, Case{0.01, 1}, Case{0.05, 2}, Case{0.01, 1}, Case{0.0, 0}, Case{5.0, 16}}) {
+  for (auto [dt, steps] :
+       {Case{0.01, 0}, Case{0.01, 1}, Case{0.05, 2}, Case{0.01, 1}, Case{0.0, 0}, Case{5.0, 16}}) {
     const int before = r.Steps;
     world.frame(dt);
     EXPECT_EQ(r.Steps - before, steps) << "dt " << dt;

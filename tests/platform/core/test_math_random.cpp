@@ -18,8 +18,8 @@ TEST(Random, SameSeedSameSequenceAndRangesHoldTheirEnds) {
   EXPECT_TRUE(differs);
   std::set<int> seen;
   for (int i = 0; i < 1000; ++i) seen.insert(a.range(0, 10));
-  EXPECT_EQ(seen.size(), 10u);            // every whole number of the range comes up
-  EXPECT_EQ(a.range(5, 5), 5);            // an empty range gives its minimum
+  EXPECT_EQ(seen.size(), 10u);  // every whole number of the range comes up
+  EXPECT_EQ(a.range(5, 5), 5);  // an empty range gives its minimum
   for (int i = 0; i < 1000; ++i) {
     const float f = a.range(-2.0f, 3.0f);
     EXPECT_GE(f, -2.0f);

@@ -62,10 +62,10 @@ TEST_F(TimeTest, WaitsCountGameTimeAndStandStillAtTimeScaleZero) {
   world.setTimeScale(0);
   const int steps = rec.Steps;
   const double sceneTime = world.time().timeSinceSceneLoad;
-  run(600);  // ten seconds of real time
-  EXPECT_EQ(t.ticks, 1);                 // neither the routine nor the delayed call moved
-  EXPECT_EQ(rec.Steps, steps);           // no physics steps
-  EXPECT_EQ(rec.Frames, 661);            // frames go on
+  run(600);                     // ten seconds of real time
+  EXPECT_EQ(t.ticks, 1);        // neither the routine nor the delayed call moved
+  EXPECT_EQ(rec.Steps, steps);  // no physics steps
+  EXPECT_EQ(rec.Frames, 661);   // frames go on
   EXPECT_EQ(world.time().deltaTime, 0.0);
   EXPECT_DOUBLE_EQ(world.time().timeSinceSceneLoad, sceneTime);
   world.setTimeScale(1);
