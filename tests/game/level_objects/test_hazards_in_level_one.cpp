@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
+#include "game/level_flow/game_finish_tent.h"
 #include "game/level_flow/game_manager.h"
 #include "game/level_objects/propellor_holder.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/scene_loader.h"
+#include "platform/physics/collider_2d.h"
 #include "platform/render/particle_system.h"
 #include "tests/support/game_world.h"
 
@@ -100,7 +102,7 @@ TEST(LevelOneHazards, FarMoversGoOnFarRocketsWaitAndOneAboveTheCharacterStarts) 
   EXPECT_NEAR(low, 8, 0.1f);
   EXPECT_EQ(L.at("FarPropeller").x, 40);
   EXPECT_EQ(L.at("FarRocket"), td::Vec2(40, 6));
-  EXPECT_NEAR(rocketTop, 17, 0.2f) << "the rocket above the character did not fly its 7 units up";
+  EXPECT_NEAR(rocketTop, 15, 0.2f) << "the rocket above the character did not fly its 5 units up";
 }
 
 TEST(LevelOneHazards, TheLevelsLooseBoxJumpsAsTheLevelStarts) {
@@ -115,4 +117,16 @@ TEST(LevelOneHazards, TheLevelsLooseBoxJumpsAsTheLevelStarts) {
   EXPECT_GT(top, start.y + 1.5f);
   EXPECT_GT(side, 0.3f);
   EXPECT_EQ(L.w->service<td::AudioService>().recorder()->playCount("sounds/whoosh.wav"), 1u);
+}
+
+TEST(LevelOneHazards, ThePraiseWordPopsInWithThePunchSound) {
+  LevelOneCopy L;
+  L.w.seconds(1);
+  auto& sounds = *L.w->service<td::AudioService>().recorder();
+  sounds.clearRecords();
+  td::Object& torso = *L.w.get<GameManager>("GameManager")._player->findChild("Torso");
+  L.w.get<GameFinishTent>("GoalTent").onTriggerEnter(*torso.getComponent<td::Collider2D>());
+  L.w.seconds(1);
+  EXPECT_EQ(sounds.playCount("sounds/punch.wav"), 1u);
+  EXPECT_TRUE(L.shown("LevelControls/FinishCanvas/Praise"));
 }
