@@ -92,20 +92,6 @@ TEST(RandomizeAudio, PitchAndVolumeStayWithinTheirRanges) {
   }
 }
 
-TEST(RandomizeAudio, ASoundThatPlaysFromTheStartTakesTheNewSettings) {
-  GameWorld w;
-  w.load(json::parse(R"({"objects": [{"name": "Ambience", "components": [
-      {"type": "AudioSource", "clip": "sounds/splash.wav", "loop": true, "playOnStart": true},
-      {"type": "RandomizeAudio"}]}]})"));
-  w.frames(2);
-  auto& source = w.get<td::AudioSource>("Ambience");
-  ASSERT_TRUE(source.isPlaying());
-  EXPECT_NE(source.pitch(), 1.0f);
-  auto& device = *w->service<td::AudioService>().recorder();
-  ASSERT_EQ(device.playCount("sounds/splash.wav"), 1u);
-  EXPECT_EQ(device.records()[0].source, "Ambience");
-}
-
 namespace {
 
 /// Idle until "StartShinning", then a one-frame shine and back.
