@@ -6,6 +6,14 @@
 #include "game/level_flow/heartly_happy.h"
 #include "game/level_flow/level_text_scrpt.h"
 #include "game/level_flow/start_again.h"
+#include "game/level_objects/add_force_at_random_dir.h"
+#include "game/level_objects/killers_colot_change.h"
+#include "game/level_objects/propellor.h"
+#include "game/level_objects/propellor_holder.h"
+#include "game/level_objects/punch_sound.h"
+#include "game/level_objects/randomize_audio.h"
+#include "game/level_objects/star_shine.h"
+#include "game/level_objects/water_effect.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/player/camera_script.h"
 #include "game/player/cursor_time_out_slider.h"
@@ -35,4 +43,13 @@ void registerGameTypes(td::TypeRegistry& types) {
   types.add<JointBreak>();
   types.add<LineRend_betweenCursorAndPlayer>();
   types.add<Parallax>();
+  // Level objects: hazards, movers and ambient effects
+  types.add<AddForceAtRandomDir>();
+  types.add<KillersColotChange>();
+  types.add<Propellor>();
+  types.add<propellorHolder>();
+  types.add<punchSound>();
+  types.add<RandomizeAudio>();
+  types.add<Star_Shine>();
+  types.add<Water_Effect>();
 }

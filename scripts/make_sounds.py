@@ -331,6 +331,30 @@ def whoosh(rng):
     return fade(out)
 
 
+# ---------------------------------------------------------------- ambience
+
+
+def ambience(rng):
+    """A breeze that swells and settles with a few far-off birds, looping seamlessly."""
+    n = 6.0
+    total = samples(n)
+    seam = samples(0.5)
+    raw = lowpass2(noise(rng, n + 0.5), 420)
+    breeze = raw[:total]
+    # The extra half second is folded over the start, so the loop joins without a step.
+    for i in range(seam):
+        t = i / seam
+        breeze[i] = breeze[i] * t + raw[total + i] * (1.0 - t)
+    breeze = shape(breeze, lambda t: 0.65 + 0.35 * math.sin(TAU * t / n) ** 2)
+    out = scale(breeze, 3.0)
+    for at in (0.7, 1.05, 2.9, 4.4, 4.62, 4.84):
+        top = rng.uniform(3000, 4200)
+        chirp = tone(0, 0.09, sine_wave, lambda t: math.sin(math.pi * min(1.0, t / 0.09)) ** 2,
+                     freq_fn=lambda t, top=top: top - 1400 * (t / 0.09) ** 2)
+        place(out, scale(chirp, rng.uniform(0.05, 0.09)), samples(at), wrap=True)
+    return start_quiet(out)
+
+
 # ---------------------------------------------------------------- music
 
 
@@ -472,6 +496,7 @@ SOUNDS = [
     ("whoosh", whoosh, 24, EFFECT_PEAK, "whoosh of a fast movement"),
     ("music_level", music_level, 25, MUSIC_PEAK, "level music, seamless loop"),
     ("music_menu", music_menu, 26, MUSIC_PEAK, "calm menu and store music, seamless loop"),
+    ("ambience", ambience, 27, MUSIC_PEAK, "level ambience: breeze and far-off birds, seamless loop"),
 ]
 
 

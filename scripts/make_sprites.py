@@ -605,6 +605,18 @@ def saw(red):
     sprite(name, 100, 100, b, desc, section="world")
 
 
+def mover_parts():
+    b = [rect(27, 2, 6, 16, 2, fill="#B8B8C8", **ol(2.0))]
+    b.append(rect(4, 16, 52, 31, 8, fill="#6A6A80", **ol(3.0)))
+    b.append(rect(4, 27, 52, 8, 0, fill=TNT))
+    b.append(rect(4, 16, 52, 31, 8, fill="none", **ol(3.0)))
+    for x in (14, 46):
+        b.append(circle(x, 22, 2.5, fill=CREST, **ol(1.2)))
+    b.append(path("M12,41 H48", fill="none", **ol(2.0, "#8A8AA0")))
+    sprite("propeller_motor", 60, 50, b, "propeller holder: the motor, its shaft up to the top edge",
+           section="world")
+
+
 def tent():
     sw = 6.0
     apex = (150, 52)
@@ -1100,6 +1112,7 @@ def build():
     rocket()
     saw(False)
     saw(True)
+    mover_parts()
     tent()
     flag()
     vehicles()

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/level_flow/game_finish_tent.h"
+#include "game/level_objects/propellor_holder.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/player/camera_script.h"
 #include "game/player/effector_object.h"
@@ -81,6 +82,8 @@ void GameManager::ContinueButton() {
     return;
   }
   GameSession& session = GameSession::of(w);
+  _propellors.clear();
+  for (propellorHolder* holder : w.findObjectsOfType<propellorHolder>()) _propellors.emplace_back(holder);
   InvokedOnce = true;
   session.KillPlayer = false;
 
@@ -115,6 +118,9 @@ void GameManager::ContinueButton() {
     _cursor->y = 0;
     _cursor->AfterWatchingContinueAd(_player.get());
   }
+  // Propellers and rockets watch the new character's first part.
+  for (auto& holder : _propellors)
+    if (holder) holder->_player = _player->child(0);
   if (ContinuedOnce) {
     punch();
     if (_cursor) _cursor->BubbleButton(true);

@@ -17,6 +17,7 @@ class Text;
 class Effector_Object;
 class Camera_Script;
 class GameFinishTent;
+class propellorHolder;
 
 class GameManager : public td::Behaviour {
   TD_COMPONENT(GameManager)
@@ -45,6 +46,8 @@ class GameManager : public td::Behaviour {
   td::Handle<td::Text> _CoinText;
   td::Handle<td::Text> _finishText;
   td::Handle<td::Text> _leveltext;
+  /// Every propeller and rocket holder of the scene, found at every spawn.
+  std::vector<td::Handle<propellorHolder>> _propellors;
   td::Handle<td::Object> _useTheseCanvas;
 
   /// Spawns the character: at the level start, and on a revive at the x where it died.
