@@ -14,6 +14,7 @@
 #include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "tests/support/temp_dir.h"
 
 namespace gametest {
@@ -49,14 +50,19 @@ class GameWorld {
   void load(const nlohmann::json& scene, int buildIndex = 3, const std::string& name = "Level 1") {
     world_->loadSceneFromJson(scene, name, buildIndex);
   }
-  /// Opens a level of the build list as a player does: the main menu first (it makes the persistent
-  /// object), then the level by name, started. False with the world's failure when that fails.
-  bool enterFromMenu(const std::string& level) {
+  /// The shipped build list and the main menu at build index 0, as the app opens; the menu leaves the
+  /// persistent object behind for the levels.
+  void openMenu() {
     world_->loadBuildList();
     const td::SceneEntry* menu = world_->sceneByIndex(0);
-    if (!menu) return false;
+    if (!menu) throw std::runtime_error("content/build.json: no scene at build index 0");
     world_->loadSceneFromJson(td::SceneLoader::readFile(*world_, menu->file), menu->name, 0,
                               "content/" + menu->file);
+  }
+  /// Opens a level of the build list as a player does: the main menu first, then the level by name,
+  /// started. False with the world's failure when that fails.
+  bool enterFromMenu(const std::string& level) {
+    openMenu();
     world_->loadScene(level);
     frames(2);
     return !world_->failed();
@@ -69,6 +75,15 @@ class GameWorld {
   /// The pointer goes down at a screen point (pixels, origin top left) and stays held.
   void press(td::Vec2 topLeft = {960, 540}) { input().feedPointerDown(topLeft); }
   void release() { input().feedPointerUp(); }
+  /// Holds the pointer at a world point, as the main camera shows it.
+  void holdAt(td::Vec2 worldPoint) {
+    const td::Vec3 s = td::Camera::main(*world_)->worldToScreenPoint({worldPoint.x, worldPoint.y, 0});
+    const td::Vec2 topLeft{s.x, input().screenSize().y - s.y};
+    if (input().pointerHeld())
+      input().feedPointerMove(topLeft);
+    else
+      input().feedPointerDown(topLeft);
+  }
 
   td::Object& obj(const std::string& path) {
     td::Object* o = world_->find(path);
@@ -85,6 +100,14 @@ class GameWorld {
   /// The persistent object with its saved record, as the main menu leaves it for a level.
   static nlohmann::json persistentObject() {
     return nlohmann::json::parse(R"({"name": "GameData", "components": [{"type": "PersistanceManager"}]})");
+  }
+
+  /// The names of a character's parts that came off (a part whose joint broke loses its tag).
+  static std::string detached(const td::Object& character) {
+    std::string out;
+    for (auto& part : character.children())
+      if (!part->compareTag("Player")) out += (out.empty() ? "" : " ") + part->name();
+    return out;
   }
 
  private:
