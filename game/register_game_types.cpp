@@ -6,6 +6,13 @@
 #include "game/level_flow/heartly_happy.h"
 #include "game/level_flow/level_text_scrpt.h"
 #include "game/level_flow/start_again.h"
+#include "game/level_objects/barrel_destroyfade.h"
+#include "game/level_objects/coin_audio_script.h"
+#include "game/level_objects/coin_holder.h"
+#include "game/level_objects/coin_particle_system_destroy.h"
+#include "game/level_objects/coin_script.h"
+#include "game/level_objects/destructable_objects.h"
+#include "game/level_objects/tnt_script.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/player/camera_script.h"
 #include "game/player/cursor_time_out_slider.h"
@@ -35,4 +42,12 @@ void registerGameTypes(td::TypeRegistry& types) {
   types.add<JointBreak>();
   types.add<LineRend_betweenCursorAndPlayer>();
   types.add<Parallax>();
+  // Level objects
+  types.add<BarrelDestroyfade>();
+  types.add<CoinAudioScript>();
+  types.add<coinHolder>();
+  types.add<coinParticleSystemDestroy>();
+  types.add<coinScript>();
+  types.add<DestructableObjects>();
+  types.add<tntScript>();
 }
