@@ -13,14 +13,15 @@ namespace {
 
 using nlohmann::json;
 
-/// Level 1 from the build list with `extra` added, after the main menu made the persistent object.
-void enterLevelOneWith(gametest::GameWorld& w, const json& extra) {
+/// Level 1 from the build list with a copy of a template added as "Extra", after the main menu made the
+/// persistent object.
+void enterLevelOneWith(gametest::GameWorld& w, const std::string& templ, td::Vec2 at) {
   w->loadBuildList();
   const td::SceneEntry& menu = *w->sceneByIndex(0);
   w->loadSceneFromJson(td::SceneLoader::readFile(*w, menu.file), menu.name, 0, "content/" + menu.file);
   w.frames(1);
   json level = td::SceneLoader::readFile(*w, "scenes/level_1.json");
-  level["objects"].push_back(extra);
+  level["objects"].push_back({{"name", "Extra"}, {"template", templ}, {"position", {at.x, at.y}}});
   w->loadSceneFromJson(level, "Level 1", 3, "content/scenes/level_1.json");
   ASSERT_FALSE(w->failed()) << w->failure();
 }
@@ -43,7 +44,7 @@ class LandingOn : public ::testing::TestWithParam<Landing> {};
 
 TEST_P(LandingOn, WhatTheCharacterLandsOnPaysIntoTheSave) {
   gametest::GameWorld w;
-  enterLevelOneWith(w, {{"template", GetParam().templ}, {"position", {GetParam().at.x, GetParam().at.y}}});
+  enterLevelOneWith(w, GetParam().templ, GetParam().at);
   w.seconds(5);
   EXPECT_FALSE(w.session().KillPlayer);
   EXPECT_EQ(savedCoins(), GetParam().saved);
@@ -59,15 +60,14 @@ class DeadlyLanding : public ::testing::TestWithParam<Landing> {};
 
 TEST_P(DeadlyLanding, ACactusOrTheRopeUnderTheCharacterShowsTheDeathPanel) {
   gametest::GameWorld w;
-  enterLevelOneWith(w, {{"template", GetParam().templ}, {"position", {GetParam().at.x, GetParam().at.y}}});
+  enterLevelOneWith(w, GetParam().templ, GetParam().at);
   w.seconds(1);
   EXPECT_TRUE(w.session().KillPlayer);
   const GameManager& gm = w.get<GameManager>("LevelControls/GameManager");
   EXPECT_FALSE(gm.PlayerDeadPanel->activeSelf());
   w.seconds(4);
   EXPECT_TRUE(gm.PlayerDeadPanel->activeInHierarchy());
-  EXPECT_NE(w->find(GetParam().templ == std::string("rope") ? "RopeAnchor" : "Cactus"), nullptr)
-      << "it broke under the character";
+  EXPECT_NE(w->find("Extra"), nullptr) << "it broke under the character";
 }
 
 INSTANTIATE_TEST_SUITE_P(Level1, DeadlyLanding,
@@ -79,16 +79,16 @@ INSTANTIATE_TEST_SUITE_P(Level1, DeadlyLanding,
 
 TEST(TntBesideTheSpawn, ThrowsTheTorso) {
   gametest::GameWorld w;
-  enterLevelOneWith(w, {{"template", "tnt"}, {"position", {-34.2f, 5}}});
+  enterLevelOneWith(w, "tnt", {-34.2f, 5});
   const GameManager& gm = w.get<GameManager>("LevelControls/GameManager");
   const td::Rigidbody2D& torso = *gm._player->findChild("Torso")->getComponent<td::Rigidbody2D>();
   float fastest = 0;
-  for (int i = 0; i < 100 && w->find("TNT"); ++i) w.frames(1);
+  for (int i = 0; i < 100 && w->find("Extra"); ++i) w.frames(1);
   for (int i = 0; i < 50; ++i) {
     w.frames(1);
     fastest = std::max(fastest, torso.velocity().length());
   }
-  EXPECT_EQ(w->find("TNT"), nullptr) << "the landing did not set the charge off";
+  EXPECT_EQ(w->find("Extra"), nullptr) << "the landing did not set the charge off";
   EXPECT_GT(fastest, 6) << "the blast hardly moved the torso";
 }
 
