@@ -14,6 +14,7 @@
 #include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "tests/support/temp_dir.h"
 
 namespace gametest {
@@ -69,6 +70,15 @@ class GameWorld {
   /// The pointer goes down at a screen point (pixels, origin top left) and stays held.
   void press(td::Vec2 topLeft = {960, 540}) { input().feedPointerDown(topLeft); }
   void release() { input().feedPointerUp(); }
+  /// Holds the pointer (or moves the held pointer) over a world point, as the main camera shows it.
+  void holdAt(td::Vec2 worldPoint) {
+    const td::Vec3 s = td::Camera::main(*world_)->worldToScreenPoint({worldPoint.x, worldPoint.y, 0});
+    const td::Vec2 topLeft{s.x, input().screenSize().y - s.y};
+    if (input().pointerHeld())
+      input().feedPointerMove(topLeft);
+    else
+      input().feedPointerDown(topLeft);
+  }
 
   td::Object& obj(const std::string& path) {
     td::Object* o = world_->find(path);

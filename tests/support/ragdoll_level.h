@@ -162,14 +162,7 @@ class Level {
   }
 
   /// Holds the pointer at a world point, as the main camera shows it.
-  void holdAt(td::Vec2 worldPoint) {
-    const td::Vec3 s = td::Camera::main(*w)->worldToScreenPoint({worldPoint.x, worldPoint.y, 0});
-    const td::Vec2 topLeft{s.x, w.input().screenSize().y - s.y};
-    if (w.input().pointerHeld())
-      w.input().feedPointerMove(topLeft);
-    else
-      w.input().feedPointerDown(topLeft);
-  }
+  void holdAt(td::Vec2 worldPoint) { w.holdAt(worldPoint); }
   void release() { w.release(); }
   /// Lets the character land and settle after its spawn.
   void settle() { w.seconds(2); }

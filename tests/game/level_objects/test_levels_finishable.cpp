@@ -7,7 +7,6 @@
 
 #include "game/level_flow/game_finish_tent.h"
 #include "game/level_flow/game_manager.h"
-#include "platform/render/camera.h"
 #include "platform/ui/slider.h"
 #include "tests/support/game_world.h"
 
@@ -36,14 +35,6 @@ TEST_P(Finishable, TheCursorCarriesTheCharacterToTheGoal) {
   const GameManager& gm = w.get<GameManager>("LevelControls/GameManager");
   const td::Slider& bar = *gm._cusorTimeOutSlider;
   auto torso = [&] { return gm._player->findChild("Torso")->transform().position().xy(); };
-  auto hold = [&](td::Vec2 at) {
-    const td::Vec3 s = td::Camera::main(*w)->worldToScreenPoint({at.x, at.y, 0});
-    const td::Vec2 topLeft{s.x, w.input().screenSize().y - s.y};
-    if (w.input().pointerHeld())
-      w.input().feedPointerMove(topLeft);
-    else
-      w.input().feedPointerDown(topLeft);
-  };
 
   size_t next = 0;
   bool resting = false;
@@ -64,7 +55,7 @@ TEST_P(Finishable, TheCursorCarriesTheCharacterToTheGoal) {
     } else if (bar.value() < 1.1f) {
       FAIL() << "the bar ran out on the way to waypoint " << next << " at " << torso().x << ", " << torso().y;
     } else {
-      hold(p.at);
+      w.holdAt(p.at);
     }
     w.frames(1);
   }
