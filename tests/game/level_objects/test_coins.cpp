@@ -74,6 +74,16 @@ TEST_P(CoinTouch, ACoinBoxOpensOnlyForTheCharacterAndItsBubble) {
 INSTANTIATE_TEST_SUITE_P(Tags, CoinTouch, ::testing::ValuesIn(kTouches),
                          [](const auto& p) { return std::string(p.param.what); });
 
+TEST(CoinTouchOnce, PartsEnteringACoinInOneStepCollectItOnce) {
+  Scene s(json::array({toucher("ArmL", "Player", {-0.1f, 0}), toucher("ArmR", "Player", {0.1f, 0}),
+                       toucher("Neck", "Player", {0, 0.1f})}));
+  s.place("coin", {0, 0, 0});
+  s.w.frames(3);
+  EXPECT_EQ(s.coins(), kStart + 2);
+  EXPECT_EQ(s.count("CoinEffect"), 1);
+  EXPECT_EQ(s.count("CoinSound"), 1);
+}
+
 struct Payout {
   const char* what;
   bool restarted;

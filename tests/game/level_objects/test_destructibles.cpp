@@ -1,8 +1,11 @@
 // Destructibles: which touch breaks a box, a cactus or a rope and which one kills, the debris and the
-// coins they leave, a restarted level, several parts landing at once, and the main menu's press.
+// coins they leave, a restarted level, several parts landing at once, the main menu's press, and the
+// rope's chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/game/level_objects/objects_scene.h"
 
@@ -140,6 +143,34 @@ TEST(DestructibleMenu, AMenuDecorationBurstsWhenPressedWithoutCoinsAndALevelObje
       EXPECT_EQ(s.w.obj("BoxDebris").transform().localScale(), (td::Vec3{1.5f, 1.5f, 1}));
     }
   }
+}
+
+TEST(RopeTemplate, HangsAsAChainBelowItsAnchorAndSwaysWhenPushed) {
+  objects::Scene s;
+  td::Object& rope = s.place("rope", {0, 10, 0});
+  std::vector<td::Object*> segments;
+  for (td::Object* o = rope.findChild("Rope"); o; o = o->findChild("Rope")) segments.push_back(o);
+  ASSERT_EQ(segments.size(), 8u);
+  s.w.seconds(4);
+  td::Vec2 top{0, 10};
+  for (td::Object* seg : segments) {
+    // Each segment hangs from the lower end of the one above it.
+    const td::Vec2 upper = seg->transform().transformPoint({0, 0.25f, 0}).xy();
+    EXPECT_LT(td::Vec2::distance(upper, top), 0.05f) << seg->path();
+    top = seg->transform().transformPoint({0, -0.25f, 0}).xy();
+  }
+  EXPECT_NEAR(top.y, 6, 0.3f) << "the rope does not hang straight down";
+
+  td::Rigidbody2D& bottom = *segments.back()->getComponent<td::Rigidbody2D>();
+  bottom.setVelocity({4, 0});
+  float least = 0, most = 0;
+  for (int i = 0; i < 150; ++i) {
+    s.w.frames(1);
+    least = std::min(least, segments.back()->transform().position().x);
+    most = std::max(most, segments.back()->transform().position().x);
+  }
+  EXPECT_GT(most, 0.5f);
+  EXPECT_LT(least, -0.3f) << "the rope did not swing back";
 }
 
 }  // namespace
