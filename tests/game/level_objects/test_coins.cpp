@@ -84,6 +84,14 @@ TEST(CoinTouchOnce, PartsEnteringACoinInOneStepCollectItOnce) {
   EXPECT_EQ(s.count("CoinSound"), 1);
 }
 
+TEST(CoinPayout, ATotalAtTheLimitOfASaveStaysThere) {
+  Scene s(json::array({toucher("Part", "Player", {0, 0})}));
+  PersistanceManager::Instance(*s.w)->carData.coins = 2147483647 - 1;
+  s.place("coin", {0, 0, 0});
+  s.w.frames(3);
+  EXPECT_EQ(s.coins(), 2147483647);
+}
+
 struct Payout {
   const char* what;
   bool restarted;
