@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_reporter.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/circle_collider_2d.h"
@@ -311,25 +312,6 @@ void BM_Raw(benchmark::State& state) {
   state.counters["bodies"] = r.world.GetBodyCount();
 }
 
-/// Keeps the time per step of every run, by benchmark.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, std::vector<double>> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double median(const std::string& name) const {
-    auto it = times.find(name);
-    if (it == times.end() || it->second.empty()) return 0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -342,7 +324,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("raw", BM_Raw)->Iterations(kStepsPerRun)->Unit(benchmark::kMicrosecond);
   }
-  Collector collector;
+  MedianReporter collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   const double engine = collector.median("engine"), raw = collector.median("raw");
@@ -350,10 +332,8 @@ int main(int argc, char** argv) {
     std::printf("no runs to compare\n");
     return 1;
   }
-  std::printf("engine: %.0f ns per step (median of %zu runs)\n", engine * 1000,
-              collector.times["engine"].size());
-  std::printf("raw Box2D: %.0f ns per step (median of %zu runs)\n", raw * 1000,
-              collector.times["raw"].size());
+  std::printf("engine: %.0f ns per step (median of %zu runs)\n", engine * 1000, collector.runs("engine"));
+  std::printf("raw Box2D: %.0f ns per step (median of %zu runs)\n", raw * 1000, collector.runs("raw"));
   std::printf("ratio engine/raw = %.2f\n", engine / raw);
   return 0;
 }

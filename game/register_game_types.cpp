@@ -7,12 +7,19 @@
 #include "game/level_flow/level_text_scrpt.h"
 #include "game/level_flow/start_again.h"
 #include "game/level_objects/add_force_at_random_dir.h"
+#include "game/level_objects/barrel_destroyfade.h"
+#include "game/level_objects/coin_audio_script.h"
+#include "game/level_objects/coin_holder.h"
+#include "game/level_objects/coin_particle_system_destroy.h"
+#include "game/level_objects/coin_script.h"
+#include "game/level_objects/destructable_objects.h"
 #include "game/level_objects/killers_colot_change.h"
 #include "game/level_objects/propellor.h"
 #include "game/level_objects/propellor_holder.h"
 #include "game/level_objects/punch_sound.h"
 #include "game/level_objects/randomize_audio.h"
 #include "game/level_objects/star_shine.h"
+#include "game/level_objects/tnt_script.h"
 #include "game/level_objects/water_effect.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/player/camera_script.h"
@@ -43,6 +50,14 @@ void registerGameTypes(td::TypeRegistry& types) {
   types.add<JointBreak>();
   types.add<LineRend_betweenCursorAndPlayer>();
   types.add<Parallax>();
+  // Level objects: coins, destructibles and TNT
+  types.add<BarrelDestroyfade>();
+  types.add<CoinAudioScript>();
+  types.add<coinHolder>();
+  types.add<coinParticleSystemDestroy>();
+  types.add<coinScript>();
+  types.add<DestructableObjects>();
+  types.add<tntScript>();
   // Level objects: hazards, movers and ambient effects
   types.add<AddForceAtRandomDir>();
   types.add<KillersColotChange>();

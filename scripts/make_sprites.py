@@ -406,31 +406,74 @@ def box():
     sprite("box_debris_2", 30, 30, b, "box debris: frame corner", section="world")
 
 
-def cactus_body():
-    sw = 2.5
-    col, arm = 20.0, 10.0
-    paths = [("M30,127 V20", col), ("M30,88 H8 V60", arm), ("M30,72 H52 V44", arm)]
+def cactus_shape(paths, ribs, spines, flower, sw=2.5):
+    """Outlined round-ended strokes (trunk and arms), rib lines, spine pairs and a flower on top."""
     b = []
     for d, w in paths:
         b.append(path(d, fill="none", **ol(w + 2 * sw)))
     for d, w in paths:
         b.append(path(d, fill="none", **ol(w, CACTUS)))
     light = lighter(CACTUS, 0.35)
-    for d in ("M26,26 V120", "M34,28 V120", "M6,64 V82", "M54,48 V66"):
+    for d in ribs:
         b.append(path(d, fill="none", **ol(1.8, light)))
-    for x, y, s in [(18, 36, -1), (42, 30, 1), (18, 110, -1), (42, 100, 1), (42, 118, 1),
-                    (1.5, 70, -1), (58.5, 54, 1)]:
+    for x, y, s in spines:
+        b.append(path(f"M{x},{y} l{3 * s},-2 M{x},{y + 5} l{3 * s},2", fill="none", **ol(1.2)))
+    fx, fy = flower
+    for a in range(5):
+        ang = math.radians(a * 72 - 90)
+        b.append(circle(fx + 4.2 * math.cos(ang), fy + 4.2 * math.sin(ang), 3.2, fill="#FF6FAE",
+                        **ol(1.2)))
+    b.append(circle(fx, fy, 2.2, fill=CREST, **ol(1.0)))
+    return b
+
+
+def cactus_body():
+    col, arm = 20.0, 10.0
+    return cactus_shape(
+        [("M30,127 V20", col), ("M30,88 H8 V60", arm), ("M30,72 H52 V44", arm)],
+        ["M26,26 V120", "M34,28 V120", "M6,64 V82", "M54,48 V66"],
+        [(18, 36, -1), (42, 30, 1), (18, 110, -1), (42, 100, 1), (42, 118, 1), (1.5, 70, -1),
+         (58.5, 54, 1)],
+        (30, 9))
+
+
+def barrel_cactus_body():
+    """A squat round cactus, 80 x 70."""
+    sw = 2.5
+    light = lighter(CACTUS, 0.35)
+    b = [path("M8,67 C2,40 14,12 40,12 C66,12 78,40 72,67 Z", fill=CACTUS, **ol(sw))]
+    for d in ("M40,16 V64", "M27,19 C21,32 20,50 22,64", "M53,19 C59,32 60,50 58,64",
+              "M16,30 C11,42 11,54 13,64", "M64,30 C69,42 69,54 67,64"):
+        b.append(path(d, fill="none", **ol(1.8, light)))
+    for x, y, s in [(20, 26, -1), (60, 26, 1), (9, 44, -1), (71, 44, 1), (10, 58, -1),
+                    (70, 58, 1)]:
         b.append(path(f"M{x},{y} l{3 * s},-2 M{x},{y + 5} l{3 * s},2", fill="none", **ol(1.2)))
     for a in range(5):
         ang = math.radians(a * 72 - 90)
-        b.append(circle(30 + 4.2 * math.cos(ang), 9 + 4.2 * math.sin(ang), 3.2, fill="#FF6FAE",
+        b.append(circle(40 + 4.2 * math.cos(ang), 10 + 4.2 * math.sin(ang), 3.2, fill="#FF6FAE",
                         **ol(1.2)))
-    b.append(circle(30, 9, 2.2, fill=CREST, **ol(1.0)))
+    b.append(circle(40, 10, 2.2, fill=CREST, **ol(1.0)))
     return b
+
+
+def tall_cactus_body():
+    """A tall cactus with two arms on the left and one on the right, 80 x 190."""
+    col, arm = 22.0, 10.0
+    return cactus_shape(
+        [("M42,177 V20", col), ("M42,130 H14 V96", arm), ("M42,80 H20 V56", arm),
+         ("M42,108 H66 V70", arm)],
+        ["M38,26 V170", "M46,28 V170", "M12,100 V124", "M18,60 V74", "M68,74 V100"],
+        [(29, 40, -1), (55, 34, 1), (29, 150, -1), (55, 140, 1), (55, 160, 1), (7.5, 108, -1),
+         (13.5, 64, -1), (72.5, 82, 1)],
+        (42, 9))
 
 
 def cactus():
     sprite("cactus", 60, 140, cactus_body(), "cactus (kills on touch, the car smashes it)",
+           section="world")
+    sprite("cactus_1", 80, 70, barrel_cactus_body(), "round barrel cactus (a second look)",
+           section="world")
+    sprite("cactus_2", 80, 190, tall_cactus_body(), "tall three-armed cactus (a third look)",
            section="world")
     sw = 2.5
     light = lighter(CACTUS, 0.35)
@@ -488,6 +531,20 @@ def tnt():
     crate_corners(b, "#FFD6D6")
     b.append(rect(1.5, 1.5, 97, 97, 6, fill="none", **ol(3.0)))
     sprite("tnt", 100, 100, b, "TNT crate (explodes)", section="world")
+
+    soot = darker(TNT, 0.55)
+    b = [rect(1, 1, 58, 14, 3, fill=TNT, **ol(2.0)),
+         path("M20,2 V14 M40,2 V14", fill="none", stroke=dark, stroke_width=2.0),
+         path("M50,2 L58,8 L52,14", fill=soot, stroke="none")]
+    sprite("tnt_debris_0", 60, 16, b, "TNT debris: red stave, scorched end", section="world")
+    b = [poly([(1, 1), (33, 1), (35, 10), (29, 21), (1, 21)], fill=WHITE, **ol(2.0)),
+         poly([(8, 5), (24, 5), (24, 9), (18, 9), (18, 19), (14, 19), (14, 9), (8, 9)], fill=INK)]
+    sprite("tnt_debris_1", 36, 22, b, "TNT debris: torn label", section="world")
+    b = [poly([(1, 1), (29, 1), (29, 10), (24, 12), (26, 15), (10, 15), (10, 26), (7, 29), (1, 29)],
+              fill=dark, **ol(2.0)),
+         path("M18,2 L28,9 L22,13 Z", fill=soot, stroke="none"),
+         circle(5.5, 5.5, 1.8, fill="#FFD6D6")]
+    sprite("tnt_debris_2", 30, 30, b, "TNT debris: scorched corner", section="world")
 
 
 def coin_face(cx, cy, r, sw):
@@ -559,6 +616,11 @@ def rope():
     for y in range(4, 48, 7):
         b.append(path(f"M2,{y} L8,{y + 4}", fill="none", **ol(1.3, "#8E6B3A")))
     sprite("rope", 10, 50, b, "rope segment (joints at top and bottom centre)", section="world")
+    b = [rect(1.5, 1.5, 37, 9, 3, fill=GROUND, **ol(2.0)),
+         circle(20, 15, 6, fill="none", **ol(5.0)),
+         circle(20, 15, 6, fill="none", **ol(2.5, "#B8BCC8"))]
+    sprite("rope_anchor", 40, 24, b, "rope anchor: a beam with an iron ring (the rope hangs from the "
+           "ring's centre, 0.03 units below the sprite's centre)", section="world")
 
 
 def propeller():

@@ -65,6 +65,23 @@ class Object final : public Tracked {
       if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Tracked*>(t)->alive()) out.push_back(t);
     return out;
   }
+  /// This object first, then its subtree depth first; inactive objects only when asked for.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  /// Every such component on this object and its subtree, in the same order; inactive objects only
+  /// when asked for.
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    collectInChildren(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* getComponentInParent() const {
+    for (const Object* o = this; o; o = o->parent_)
+      if (auto* t = o->getComponent<T>()) return t;
+    return nullptr;
+  }
   /// Adds a component; when the object is active it is created and enabled at once.
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
@@ -85,6 +102,8 @@ class Object final : public Tracked {
   friend class Component;
   friend class Transform;
   void refreshActive(bool parentActive);
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive) const;
   void collectChildrenDepthFirst(std::vector<Object*>& out);
 
   World* world_;
@@ -101,5 +120,27 @@ class Object final : public Tracked {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+template <class T>
+T* Object::getComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_ && !prototype_) return nullptr;
+  if (auto* t = getComponent<T>()) return t;
+  for (auto& ch : children_) {
+    if (!includeInactive && !ch->activeSelf_) continue;
+    if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void Object::collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_ && !prototype_) return;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Tracked*>(t)->alive()) out.push_back(t);
+  for (auto& ch : children_) {
+    if (!includeInactive && !ch->activeSelf_) continue;
+    ch->collectInChildren(out, includeInactive);
+  }
+}
 
 }  // namespace td

@@ -75,7 +75,7 @@ class GameWorld {
   /// The pointer goes down at a screen point (pixels, origin top left) and stays held.
   void press(td::Vec2 topLeft = {960, 540}) { input().feedPointerDown(topLeft); }
   void release() { input().feedPointerUp(); }
-  /// Holds the pointer at a world point, as the main camera shows it.
+  /// Holds the pointer (or moves the held pointer) over a world point, as the main camera shows it.
   void holdAt(td::Vec2 worldPoint) {
     const td::Vec3 s = td::Camera::main(*world_)->worldToScreenPoint({worldPoint.x, worldPoint.y, 0});
     const td::Vec2 topLeft{s.x, input().screenSize().y - s.y};

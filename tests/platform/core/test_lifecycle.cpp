@@ -235,6 +235,30 @@ TEST_F(Lifecycle, ReparentingKeepsTheWorldPoseAndFollowsTheParentsActivity) {
   EXPECT_EQ(c.path(), "p/c");
 }
 
+TEST_F(Lifecycle, ComponentsInChildrenComeDepthFirstAndSkipHiddenBranchesUnlessAsked) {
+  auto& root = world.createObject("root");
+  auto& a = world.createObject("a", &root);
+  auto& a1 = world.createObject("a1", &a);
+  auto& hidden = world.createObject("hidden", &root);
+  auto& below = world.createObject("below", &hidden);
+  auto& b = world.createObject("b", &root);
+  for (auto [o, label] : {std::pair{&root, "root"}, {&a1, "a1"}, {&below, "below"}, {&b, "b"}, {&b, "b2"}})
+    o->addComponent<Recorder>().Label = label;
+  a.addComponent<Recorder>().Label = "a";
+  hidden.setActive(false);
+  world.destroy(b.getComponents<Recorder>()[1]);
+  auto labels = [](const std::vector<Recorder*>& found) {
+    std::vector<std::string> out;
+    for (auto* r : found) out.push_back(r->Label);
+    return out;
+  };
+  EXPECT_EQ(labels(root.getComponentsInChildren<Recorder>()), (Journal{"root", "a", "a1", "b"}));
+  EXPECT_EQ(labels(root.getComponentsInChildren<Recorder>(true)), (Journal{"root", "a", "a1", "below", "b"}));
+  EXPECT_TRUE(hidden.getComponentsInChildren<Recorder>().empty());
+  root.setActive(false);
+  EXPECT_TRUE(root.getComponentsInChildren<Recorder>().empty());
+}
+
 TEST(Handles, ReadEmptyAfterTheirWorldIsGone) {
   td::Handle<td::Object> h;
   td::Handle<Recorder> hr;
