@@ -220,16 +220,29 @@ TEST_F(BinarySerializerTest, AFileThatCannotBeReadIsKeptAsideToo) {
   EXPECT_TRUE(fs::exists(dir() / "storedata.corrupt-2"));
 }
 
-TEST_F(BinarySerializerTest, ASaveThatCannotBeWrittenIsLoggedAndKeepsTheOldFile) {
+TEST_F(BinarySerializerTest, ASaveThatCannotBeWrittenIsLoggedOnceAndKeepsTheOldFile) {
   BinarySerializer::Save(CarIndexData{}, "cardata");
-  fs::create_directories(dir() / "cardata.tmp" / "blocker");  // the temporary file cannot be created
+  // A file where the spare should be made cannot be moved aside past the last kept name.
+  fs::create_directories(dir() / "cardata.tmp");
+  for (int n = 1; n <= td::kMaxKeptAside; ++n) writeRaw("cardata.tmp.corrupt-" + std::to_string(n), "");
   CarIndexData car;
   car.coins = 5;
   BinarySerializer::Save(car, "cardata");
-  ASSERT_EQ(log_.size(), 1u);
-  EXPECT_NE(log_[0].find("Cannot save: cannot create " + (dir() / "cardata.tmp").string()), std::string::npos)
+  BinarySerializer::Save(car, "cardata");
+  ASSERT_EQ(log_.size(), 1u) << "a failure that repeats is logged once";
+  EXPECT_NE(log_[0].find("Cannot save: cannot keep aside " + (dir() / "cardata.tmp").string()),
+            std::string::npos)
       << log_[0];
   EXPECT_EQ(BinarySerializer::Load<CarIndexData>("cardata").coins, 1000);
+
+  // Once saves work again, a new failure is told again.
+  fs::remove(dir() / "cardata.tmp");
+  BinarySerializer::Save(car, "cardata");
+  EXPECT_EQ(BinarySerializer::Load<CarIndexData>("cardata").coins, 5);
+  fs::remove(dir() / "cardata.tmp");
+  fs::create_directories(dir() / "cardata.tmp");
+  BinarySerializer::Save(car, "cardata");
+  EXPECT_EQ(log_.size(), 2u);
 }
 
 struct NotARecord {

@@ -46,16 +46,19 @@ TEST_F(FileIo, AnAtomicWriteReplacesTheFileAndLeavesNothingBeside) {
   }
 }
 
-TEST_F(FileIo, AReusedSpareHoldsThePreviousContentsAndIsCutToSize) {
+TEST_F(FileIo, TheSpareHoldsThePreviousContents) {
   write(dir_ / "f", "old contents, longer than the rest");
-  td::writeFileAtomically(dir_ / "f", bytesOf("new"), td::Durability::kProcessCrash, td::Spare::kReuse);
+  td::writeFileAtomically(dir_ / "f", bytesOf("new"), td::Durability::kProcessCrash,
+                          td::Backup::kKeepPrevious);
   EXPECT_EQ(read(dir_ / "f"), "new");
   EXPECT_EQ(read(td::temporaryPathFor(dir_ / "f")), "old contents, longer than the rest");
-  td::writeFileAtomically(dir_ / "f", bytesOf("second"), td::Durability::kProcessCrash, td::Spare::kReuse);
+  td::writeFileAtomically(dir_ / "f", bytesOf("second"), td::Durability::kProcessCrash,
+                          td::Backup::kKeepPrevious);
   EXPECT_EQ(read(dir_ / "f"), "second");
   EXPECT_EQ(read(td::temporaryPathFor(dir_ / "f")), "new");
   // The first write of a file has nothing to swap with.
-  td::writeFileAtomically(dir_ / "g", bytesOf("first"), td::Durability::kPowerLoss, td::Spare::kReuse);
+  td::writeFileAtomically(dir_ / "g", bytesOf("first"), td::Durability::kPowerLoss,
+                          td::Backup::kKeepPrevious);
   EXPECT_EQ(read(dir_ / "g"), "first");
 }
 
