@@ -173,7 +173,7 @@ bool BinarySerializer::ReadNewest(std::string_view filename, const Decode& decod
   auto attempt = [&](const std::string& p, std::string& why) {
     std::vector<std::byte> bytes;
     try {
-      if (!td::readFile(p, bytes, nrbf::kMaxStreamBytes, fs)) return Got::kMissing;
+      if (!td::readFile(p, bytes, nrbf::kMaxStreamBytes, td::Links::kRefuse, fs)) return Got::kMissing;
     } catch (const td::StorageError& e) {
       why = e.reason();
       return Got::kBad;

@@ -99,16 +99,17 @@ void createDirectories(const std::filesystem::path& path, FileSystem& fs) {
 }
 
 bool readFile(const std::filesystem::path& path, std::vector<std::byte>& out, std::size_t maxBytes,
-              FileSystem& fs) {
+              Links links, FileSystem& fs) {
   out.clear();
   std::error_code ec;
-  Descriptor fd(fs, fs.openForReading(path, ec));
+  Descriptor fd(fs, fs.openForReading(path, links == Links::kFollow, ec));
   if (fd.get() < 0) {
     // ENOTDIR: a file stands where a folder above would be, so this one cannot exist either.
     if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return false;
     // A link is refused by O_NOFOLLOW, a socket cannot be opened at all: say what it is.
     std::error_code kindError;
-    const FileKind kind = fs.kindOf(path, kindError);
+    const FileKind kind =
+        links == Links::kFollow ? fs.targetKindOf(path, kindError) : fs.kindOf(path, kindError);
     if (!kindError && kind != FileKind::kRegular && kind != FileKind::kMissing)
       notRegular("cannot read", path, kind);
     fail("cannot open", path, ec);

@@ -19,11 +19,16 @@ bool fileExists(const std::filesystem::path& path, FileSystem& fs = systemFileSy
 /// Creates `path` and its missing parents. Throws StorageError.
 void createDirectories(const std::filesystem::path& path, FileSystem& fs = systemFileSystem());
 
+enum class Links {
+  kRefuse,  // a symbolic link is not a regular file: the game's own files
+  kFollow,  // a path that a person gave
+};
+
 /// Reads the whole file into `out`. Returns false (and leaves `out` empty) when the file or a folder
 /// above it does not exist. Throws StorageError for any other failure: a name that is not a regular
-/// file (a symbolic link is not followed, a FIFO is not waited for), and a file larger than `maxBytes`.
+/// file (a FIFO is not waited for), and a file larger than `maxBytes`.
 bool readFile(const std::filesystem::path& path, std::vector<std::byte>& out, std::size_t maxBytes,
-              FileSystem& fs = systemFileSystem());
+              Links links = Links::kRefuse, FileSystem& fs = systemFileSystem());
 
 enum class Durability {
   kProcessCrash,  // a killed process leaves the old or the new file, never a torn one

@@ -72,9 +72,9 @@ class PosixFileSystem final : public FileSystem {
     return FileKind::kMissing;
   }
 
-  int openForReading(const std::filesystem::path& path, std::error_code& ec) override {
+  int openForReading(const std::filesystem::path& path, bool followLinks, std::error_code& ec) override {
     // Non-blocking so that a FIFO cannot hold the game at its start; it is refused by its kind after.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0) ec = lastError();
     return fd;
   }

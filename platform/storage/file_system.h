@@ -37,9 +37,9 @@ class FileSystem {
   virtual FileKind kindOf(const std::filesystem::path& path, std::error_code& ec) = 0;
   /// What `path` names, following symbolic links (a data folder may well be one).
   virtual FileKind targetKindOf(const std::filesystem::path& path, std::error_code& ec) = 0;
-  /// Opens for reading, never following a symbolic link at the end of `path` (ELOOP) and never
-  /// waiting for a writer (a FIFO opens at once). Returns a descriptor, or -1 with `ec` set.
-  virtual int openForReading(const std::filesystem::path& path, std::error_code& ec) = 0;
+  /// Opens for reading without waiting for a writer (a FIFO opens at once), following a symbolic
+  /// link at the end of `path` only when asked (else ELOOP). Returns a descriptor, or -1 with `ec` set.
+  virtual int openForReading(const std::filesystem::path& path, bool followLinks, std::error_code& ec) = 0;
   /// Creates a new empty file for writing; fails with EEXIST when the name is taken by anything.
   virtual int createNew(const std::filesystem::path& path, std::error_code& ec) = 0;
   /// The kind and size of an open file.

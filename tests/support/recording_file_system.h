@@ -112,7 +112,7 @@ class RecordingFileSystem final : public td::FileSystem {
     return kindOf(path, ec);
   }
 
-  int openForReading(const std::filesystem::path& path, std::error_code& ec) override {
+  int openForReading(const std::filesystem::path& path, bool, std::error_code& ec) override {
     if (failed("openForReading", path, ec)) return -1;
     auto id = lookup(path);
     if (!id) return error(ec, ENOENT);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
+
+#include "platform/storage/file_io.h"
+#include "platform/storage/storage_error.h"
 
 namespace td {
 
@@ -126,12 +127,14 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
 }
 
 InputScript InputScript::load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputScriptError(file.string() + ": cannot open the input file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw InputScriptError(file.string() + ": cannot read the input file");
-  return parse(ss.str(), file.string());
+  std::vector<std::byte> bytes;
+  try {
+    if (!readFile(file, bytes, kMaxScriptBytes, Links::kFollow))
+      throw InputScriptError(file.string() + ": cannot open the input file");
+  } catch (const StorageError& e) {
+    throw InputScriptError(file.string() + ": " + e.reason());
+  }
+  return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file.string());
 }
 
 void InputScript::feed(long long frame, Input& input) const {

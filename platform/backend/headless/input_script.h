@@ -10,6 +10,7 @@
 // Frames count from 1, the first frame of the run. Events of one frame keep their order in the file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -40,9 +41,13 @@ struct ScriptedEvent {
 
 class InputScript {
  public:
+  /// The largest script file read: hours of input at a line per frame, and never a runaway file.
+  static constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
   /// Parses script text; `fileName` is used in messages. Throws InputScriptError.
   static InputScript parse(std::string_view text, const std::string& fileName);
-  /// Reads and parses a file. Throws InputScriptError (also when the file cannot be read).
+  /// Reads and parses a regular file of at most kMaxScriptBytes. Throws InputScriptError (also when the
+  /// file cannot be read, is no regular file or is too large).
   static InputScript load(const std::filesystem::path& file);
 
   const std::vector<ScriptedEvent>& events() const { return events_; }

@@ -188,6 +188,7 @@ TEST_F(ToolTest, WriteRefusesBadInputWithOneLineAndWritesNothing) {
       {"CarIndexData", R"({"BubbleSliderUpgradeValue":1e39})", "out of the range of a Single"},
       {"CarIndexData", R"({"BubbleSliderUpgradeValue":"five"})",
        R"(expected a number, "NaN", "Infinity" or "-Infinity", found "five")"},
+      {"CarIndexData", std::string(2 << 20, '['), "standard input: more than the 1048576 bytes allowed"},
       {"Store", "{}",
        R"(unknown class "Store"; expected one of CarIndexData, StoreManagerData, PlayerData, PlayerCanvasData)"},
   };
@@ -215,7 +216,8 @@ TEST_F(ToolTest, DumpAndTheArgumentsRefuseBadInputWithOneLine) {
       {{"dump", (dir_ / "cut").string()},
        (dir_ / "cut").string() + ": at byte 94: a class name claims 12 bytes, but only 5 are left"},
       {{"dump", fixture("MANIFEST.json").string()}, "at byte 0: expected the stream header (record type 0)"},
-      {{"dump", dir_.string()}, "cannot read " + dir_.string()},
+      {{"dump", dir_.string()}, "cannot read " + dir_.string() + ": it is a directory, not a regular file"},
+      {{"dump", "/dev/zero"}, "cannot read /dev/zero: it is a character device, not a regular file"},
       {{}, "A subcommand is required"},
       {{"dump"}, "FILE is required"},
       {{"write", "CarIndexData"}, "FILE is required"},

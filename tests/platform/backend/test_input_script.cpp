@@ -1,10 +1,13 @@
 // The input script: every event kind, comments and blank lines, refusals that name file and line, and
 // the events reaching td::Input before their frame.
-#include "platform/backend/headless/input_script.h"
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/backend/headless/input_script.h"
 #include "platform/core/world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -116,6 +119,34 @@ TEST(InputScript, AMissingFileIsAnErrorThatNamesIt) {
   } catch (const td::InputScriptError& e) {
     EXPECT_EQ(std::string(e.what()), "no/such/input.txt: cannot open the input file");
   }
+}
+
+TEST(InputScript, RefusesAnythingButARegularFileOfBoundedSize) {
+  testsupport::TempDir dir("input");
+  const std::filesystem::path big = dir / "big.txt";
+  { std::ofstream(big) << "# a long comment\n"; }
+  std::filesystem::resize_file(big, td::InputScript::kMaxScriptBytes + 1);
+  dir.write("real.txt", "at 2 key 27\n");
+  std::filesystem::create_symlink(dir / "real.txt", dir / "link.txt");
+  struct Case {
+    std::filesystem::path file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", "/dev/zero: it is a character device, not a regular file"},
+      {dir.path(), dir.path().string() + ": it is a directory, not a regular file"},
+      {big, big.string() + ": it holds 16777217 bytes, more than the 16777216 allowed"},
+  };
+  for (const Case& c : cases) {
+    try {
+      td::InputScript::load(c.file);
+      ADD_FAILURE() << "loaded " << c.file;
+    } catch (const td::InputScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // A link that a person made to a script is followed.
+  EXPECT_EQ(td::InputScript::load(dir / "link.txt").events().size(), 1u);
 }
 
 TEST(InputScript, FeedsEachFrameItsEventsInScreenPixelsFromTheTopLeft) {
