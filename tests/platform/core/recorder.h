@@ -26,9 +26,18 @@ class Recorder : public td::Behaviour {
   void onCreated() override { note("created"); }
   void onEnabled() override { note("enabled"); }
   void onStarted() override { note("started"); }
-  void onPhysicsStep() override { ++Steps; if (verbose) note("step"); }
-  void onFrame() override { ++Frames; if (verbose) note("frame"); }
-  void onAfterFrame() override { ++Afters; if (verbose) note("after"); }
+  void onPhysicsStep() override {
+    ++Steps;
+    if (verbose) note("step");
+  }
+  void onFrame() override {
+    ++Frames;
+    if (verbose) note("frame");
+  }
+  void onAfterFrame() override {
+    ++Afters;
+    if (verbose) note("after");
+  }
   void onDisabled() override { note("disabled"); }
   void onDestroyed() override { note("destroyed"); }
   void onAppQuit() override { note("quit"); }
@@ -50,8 +59,8 @@ inline void Recorder::reflect(td::Reflect<Recorder>& r) {
 }
 inline TD_DEFINE_COMPONENT(Recorder)
 
-/// A behaviour without any per-frame handlers, to check that the engine stops calling it.
-class Quiet : public td::Behaviour {
+    /// A behaviour without any per-frame handlers, to check that the engine stops calling it.
+    class Quiet : public td::Behaviour {
   TD_COMPONENT(Quiet)
  public:
   float Speed = 1;
@@ -59,14 +68,19 @@ class Quiet : public td::Behaviour {
   td::Color Tint;
   bool Flag = false;
   std::string Name;
+  int Count = 0;
 };
 inline void Quiet::reflect(td::Reflect<Quiet>& r) {
-  r.field("Speed", &Quiet::Speed).field("Dir", &Quiet::Dir).field("Tint", &Quiet::Tint).field("Flag", &Quiet::Flag)
-      .field("Name", &Quiet::Name);
+  r.field("Speed", &Quiet::Speed)
+      .field("Dir", &Quiet::Dir)
+      .field("Tint", &Quiet::Tint)
+      .field("Flag", &Quiet::Flag)
+      .field("Name", &Quiet::Name)
+      .field("Count", &Quiet::Count);
 }
 inline TD_DEFINE_COMPONENT(Quiet)
 
-inline void registerTestTypes(td::World& w) {
+    inline void registerTestTypes(td::World& w) {
   w.types().add<Recorder>();
   w.types().add<Quiet>();
 }
