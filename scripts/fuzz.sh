@@ -20,6 +20,7 @@ trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/corpus"
 for f in "$root"/tests/fixtures/nrbf/*; do
+  [ -f "$f" ] || continue
   case "$f" in
     *.txt | *.json | *.md) ;;
     *) cp "$f" "$work/corpus/" ;;

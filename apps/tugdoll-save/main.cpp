@@ -25,7 +25,7 @@ constexpr const char* kWriteHelp = R"(Reads one record as JSON on standard input
 ({"class": CLASS, "members": {...}}) or only its members object, and writes it to FILE as the
 game would (through a temporary file, so FILE is whole or untouched). Every member of CLASS must
 be given with its type (Int32: a whole number; Single: a number, or "NaN", "Infinity",
-"-Infinity"; Boolean: true or false; Select: an array of booleans of the record's length), and
+"-Infinity"; Boolean: true or false; Select: an array of booleans, of any length), and
 no other key. A Single may also carry "NAME.bits", its 32-bit pattern as "0x" + 8 hex digits:
 alone it gives the value; beside the number both must name the same value, and the bits are
 what is written (this is how a NaN payload or the sign of a zero survives). On any error

@@ -79,7 +79,8 @@ TEST_F(ToolTest, DumpPrintsEveryReferenceFileAsItsManifestSays) {
     EXPECT_EQ(doc["class"], entry["class"]);
     nlohmann::json want = nlohmann::json::object();
     for (const auto& m : entry["members"]) {
-      want[m["name"].get<std::string>()] = m["value"];
+      // A null array reads as one without entries.
+      want[m["name"].get<std::string>()] = m["value"].is_null() ? nlohmann::json::array() : m["value"];
       if (m.contains("bits")) {
         std::string bits = m["bits"];
         for (std::size_t i = 2; i < bits.size(); ++i) bits[i] = static_cast<char>(std::tolower(bits[i]));
@@ -96,7 +97,8 @@ TEST_F(ToolTest, DumpPrintsEveryReferenceFileAsItsManifestSays) {
 
 TEST_F(ToolTest, WriteTakesBackWhatDumpPrints) {
   for (const char* name :
-       {"cardata-custom", "storedata-custom", "playerdata-custom", "playercanvasdata-default"}) {
+       {"cardata-custom", "storedata-custom", "playerdata-custom", "playercanvasdata-default", "playerdata-3",
+        "playerdata-0", "playercanvasdata-14"}) {
     SCOPED_TRACE(name);
     Result dumped = run({"dump", fixture(name).string()});
     const std::string cls = nlohmann::json::parse(dumped.out)["class"];
@@ -175,8 +177,8 @@ TEST_F(ToolTest, WriteRefusesBadInputWithOneLineAndWritesNothing) {
       {"StoreManagerData", R"({"members":{},"extra":0})", R"(unknown key "extra")"},
       {"StoreManagerData", "[1]", "expected a JSON object, found array"},
       {"StoreManagerData", "{\"BubbleUpgradePrice\":", "standard input: [json.exception.parse_error"},
-      {"PlayerData", R"({"Selected":0,"Select":[true,false]})",
-       R"(member "Select": expected an array of 8 booleans)"},
+      {"PlayerData", R"({"Selected":0,"Select":{"0":true}})",
+       R"(member "Select": expected an array of booleans, found {"0":true})"},
       {"PlayerData", R"({"Selected":0,"Select":[1,0,0,0,0,0,0,0]})",
        R"(member "Select": entry 0 is 1, not true or false)"},
       {"CarIndexData", R"({"BubbleSliderUpgradeValue":5.0,"BubbleSliderUpgradeValue.bits":"0x40a00001"})",

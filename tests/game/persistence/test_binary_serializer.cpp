@@ -19,6 +19,7 @@
 
 #include "fixture_files.h"
 #include "game/persistence/binary_serializer.h"
+#include "game/persistence/owned_items.h"
 
 namespace fs = std::filesystem;
 
@@ -122,7 +123,7 @@ TEST_F(BinarySerializerTest, EveryRecordRoundTripsBitForBit) {
 
   PlayerCanvasData canvas;
   canvas.Selected = 10;
-  canvas.Select.fill(true);
+  canvas.Select.assign(canvas.Select.size(), true);
   canvas.Select[4] = false;
   BinarySerializer::Save(canvas, "playercanvasdata");
   EXPECT_EQ(BinarySerializer::Load<PlayerCanvasData>("playercanvasdata").Select, canvas.Select);
@@ -136,6 +137,37 @@ TEST_F(BinarySerializerTest, ReadsTheFilesOfAnIndependentWriter) {
   EXPECT_EQ(BinarySerializer::Load<CarIndexData>("cardata").coins, 123456);
   EXPECT_EQ(BinarySerializer::Load<PlayerCanvasData>("playercanvasdata").Selected, 10);
   EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(BinarySerializerTest, PeerFilesOfAnyLengthKeepTheirLengthAndAMissingFlagIsNotOwned) {
+  fs::create_directories(dir());
+  fs::copy_file(fixtureDir() / "playerdata-3", dir() / "playerdata");
+  PlayerData player = BinarySerializer::Load<PlayerData>("playerdata");
+  EXPECT_EQ(player.Select, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(isOwned(player.Select, 2));
+  EXPECT_FALSE(isOwned(player.Select, 7)) << "past the file's flags";
+  EXPECT_FALSE(isOwned(player.Select, -1));
+  // Written back with its three entries: the peer's file but for the library name.
+  BinarySerializer::Save(player, "playerdata");
+  std::vector<std::byte> peer = fixture("playerdata-3");
+  std::vector<std::byte> expected;
+  nrbf::write(nrbf::read(peer, allRecordLayouts()), expected);
+  EXPECT_EQ(readBytes(dir() / "playerdata"), expected);
+
+  // Buying an item past the flags makes room for it; the others stay as they were.
+  markOwned(player.Select, 9);
+  EXPECT_EQ(player.Select.size(), 10u);
+  EXPECT_TRUE(isOwned(player.Select, 9));
+  EXPECT_FALSE(isOwned(player.Select, 8));
+  BinarySerializer::Save(player, "playerdata");
+  EXPECT_EQ(BinarySerializer::Load<PlayerData>("playerdata").Select, player.Select);
+
+  fs::copy_file(fixtureDir() / "playerdata-null", dir() / "playerdata", fs::copy_options::overwrite_existing);
+  player = BinarySerializer::Load<PlayerData>("playerdata");
+  EXPECT_EQ(player.Selected, 1);
+  EXPECT_TRUE(player.Select.empty());
+  EXPECT_FALSE(isOwned(player.Select, 0));
+  EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
 TEST_F(BinarySerializerTest, ATornWriteLeavesTheOldFileReadable) {
