@@ -41,6 +41,7 @@ class Recorder : public td::Behaviour {
   void onDisabled() override { note("disabled"); }
   void onDestroyed() override { note("destroyed"); }
   void onAppQuit() override { note("quit"); }
+  void onAppBackground() override { note("background"); }
   void Ping() { note("ping"); }
   void Say(std::string s) { note("say " + s); }
   bool verbose = false;
