@@ -35,11 +35,13 @@ test-asan: setup
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Save-file reader under libFuzzer for FUZZ_SECONDS seconds.
+# Every fuzzer under libFuzzer, FUZZ_SECONDS seconds in all, split evenly (at least 1 s each).
+FUZZERS = fuzz-nrbf fuzz-scene fuzz-input-script fuzz-save-json
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUGDOLL_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-nrbf
-	@bash scripts/fuzz.sh $(FUZZ_BUILD)/bin/fuzz-nrbf $(FUZZ_SECONDS)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS)
+	@each=$$(( $(FUZZ_SECONDS) / $(words $(FUZZERS)) )); [ $$each -ge 1 ] || each=1; \
+	for f in $(FUZZERS); do bash scripts/fuzz.sh $(FUZZ_BUILD)/bin/$$f $$each || exit 1; done
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

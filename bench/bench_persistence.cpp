@@ -1,5 +1,6 @@
 // Save and Load of each save record through BinarySerializer, in a fresh folder of the system temp directory
-// (or TUGDOLL_BENCH_DIR, to measure another device). The game saves "cardata" inside a frame once a second.
+// (or TUGDOLL_BENCH_DIR, to measure another device). The game makes the "cardata" save inside a frame
+// once a second and writes it, flushed, on a thread of its own.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "game/persistence/binary_serializer.h"
+#include "game/persistence/save_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -96,6 +98,21 @@ void registerRecord(const char* filename) {
       ->ReportAggregatesOnly(true);
 }
 
+// What the frame pays for the save every second: the stream is made and handed to the writer thread,
+// which does the flushed write beside the game.
+void BM_QueueSaveForTheWriter(benchmark::State& state) {
+  folder();
+  SaveWriter writer;
+  CarIndexData car;
+  for (auto _ : state) {
+    ++car.coins;
+    if (auto save = BinarySerializer::Prepare(car, "cardata")) writer.submit(std::move(*save));
+  }
+  writer.flush();
+  state.counters["written"] = static_cast<double>(writer.counts().written);
+}
+
+BENCHMARK(BM_QueueSaveForTheWriter);
 BENCHMARK(BM_EncodeCarIndexData);
 BENCHMARK(BM_DecodeCarIndexData);
 

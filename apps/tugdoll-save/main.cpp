@@ -1,9 +1,12 @@
 // tugdoll-save: shows and writes the game's save files, and says where the game keeps them.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,7 @@ constexpr const char* kWriteHelp = R"(Reads one record as JSON on standard input
 ({"class": CLASS, "members": {...}}) or only its members object, and writes it to FILE as the
 game would (through a temporary file, so FILE is whole or untouched). Every member of CLASS must
 be given with its type (Int32: a whole number; Single: a number, or "NaN", "Infinity",
-"-Infinity"; Boolean: true or false; Select: an array of booleans of the record's length), and
+"-Infinity"; Boolean: true or false; Select: an array of booleans, of any length), and
 no other key. A Single may also carry "NAME.bits", its 32-bit pattern as "0x" + 8 hex digits:
 alone it gives the value; beside the number both must name the same value, and the bits are
 what is written (this is how a NaN payload or the sign of a zero survives). On any error
@@ -40,10 +43,30 @@ std::string oneLine(std::string s) {
   return s;
 }
 
+// A record's JSON is a few hundred bytes; anything near this is no record.
+constexpr std::size_t kMaxInputBytes = 1 << 20;
+
+std::string readStandardInput() {
+  std::string text;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Failure(std::string("standard input: cannot read: ") + std::strerror(errno));
+    if (n == 0) return text;
+    if (text.size() + static_cast<std::size_t>(n) > kMaxInputBytes) {
+      throw Failure("standard input: more than the " + std::to_string(kMaxInputBytes) +
+                    " bytes allowed for one record");
+    }
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
 int dump(const std::string& file) {
   std::vector<std::byte> bytes;
   try {
-    if (!td::readFile(file, bytes, nrbf::kMaxStreamBytes)) throw Failure(file + ": no such file");
+    if (!td::readFile(file, bytes, nrbf::kMaxStreamBytes, td::Links::kFollow))
+      throw Failure(file + ": no such file");
   } catch (const td::StorageError& e) {
     throw Failure(e.what());
   }
@@ -63,11 +86,10 @@ int write(const std::string& className, const std::string& file) {
     names += (names.empty() ? "" : ", ") + std::string(s->className);
   }
   if (layout == nullptr) throw Failure("unknown class \"" + className + "\"; expected one of " + names);
-  std::ostringstream input;
-  input << std::cin.rdbuf();
+  const std::string input = readStandardInput();
   OrderedJson doc;
   try {
-    doc = OrderedJson::parse(input.str());
+    doc = OrderedJson::parse(input);
   } catch (const OrderedJson::parse_error& e) {
     throw Failure("standard input: " + std::string(e.what()));
   }

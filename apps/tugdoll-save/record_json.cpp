@@ -97,8 +97,7 @@ OrderedJson recordToJson(const nrbf::RecordValues& values) {
         break;
       case nrbf::MemberKind::kBooleanArray: {
         OrderedJson flags = OrderedJson::array();
-        for (std::int32_t k = 0; k < layout.arrayLength; ++k)
-          flags.push_back(values.flags[static_cast<std::size_t>(k)]);
+        for (bool f : values.flags) flags.push_back(f);
         members[name] = flags;
         break;
       }
@@ -192,10 +191,8 @@ nrbf::RecordValues recordFromJson(const nrbf::RecordLayout& layout, const Ordere
         values.scalars[i] = v.get<bool>() ? 1 : 0;
         break;
       case nrbf::MemberKind::kBooleanArray:
-        if (!v.is_array() || v.size() != static_cast<std::size_t>(layout.arrayLength)) {
-          refuse(name, "expected an array of " + std::to_string(layout.arrayLength) + " booleans, found " +
-                           v.dump());
-        }
+        if (!v.is_array()) refuse(name, "expected an array of booleans, found " + v.dump());
+        values.flags.resize(v.size());
         for (std::size_t k = 0; k < v.size(); ++k) {
           if (!v[k].is_boolean())
             refuse(name, "entry " + std::to_string(k) + " is " + v[k].dump() + ", not true or false");

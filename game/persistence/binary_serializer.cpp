@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -64,15 +66,45 @@ std::string BinarySerializer::GetFilePath(std::string_view filename) {
   return GetDirectoryPath() + "/" + std::string(filename);
 }
 
+td::FileSystem& BinarySerializer::Fs() {
+  return fileSystem != nullptr ? *fileSystem : td::systemFileSystem();
+}
+
+namespace {
+
+// What the store knows of each file since it last loaded it. Main thread only.
+struct FileState {
+  bool blocked = false;     // neither read nor kept aside: never written
+  std::string target;       // where its saves go while blocked; empty: nowhere
+  std::string lastFailure;  // the failure logged last, not logged again until a save succeeds
+};
+
+std::map<std::string, FileState>& states() {
+  static std::map<std::string, FileState> s;
+  return s;
+}
+
+std::string nameOf(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+}  // namespace
+
 bool BinarySerializer::HasSaved(std::string_view filename) {
-  return td::fileExists(GetFilePath(filename));
+  return td::fileExists(GetFilePath(filename), Fs());
+}
+
+std::string BinarySerializer::SaveTarget(std::string_view filename) {
+  std::string path = GetFilePath(filename);
+  auto it = states().find(path);
+  if (it == states().end() || !it->second.blocked) return path;
+  return it->second.target;
 }
 
 void BinarySerializer::Delete(std::string_view filename) {
   const std::string path = GetFilePath(filename);
   std::error_code ec;
-  std::filesystem::remove(path, ec);
-  if (ec) {
+  if (!Fs().remove(path, ec)) {
     Log("Cannot delete " + path + ": " + ec.message());
     return;
   }
@@ -91,39 +123,114 @@ bool BinarySerializer::HasDataPath(std::string_view filename, std::string_view a
   return false;
 }
 
-void BinarySerializer::WriteStream(std::span<const std::byte> stream, std::string_view filename) {
-  const std::string path = GetFilePath(filename);
+SaveOutcome BinarySerializer::Write(const PendingSave& save) {
+  SaveOutcome outcome{save.path, true, {}};
+  td::FileSystem& fs = Fs();
+  auto write = [&] {
+    return td::writeFileAtomically(save.path, save.stream, save.durability, td::Backup::kKeepPrevious, fs);
+  };
   try {
+    td::AtomicWrite done;
     try {
-      td::writeFileAtomically(path, stream, durability, td::Spare::kReuse);
+      done = write();
     } catch (const td::StorageError& e) {
       // The first save of a start creates the folder; looking for it on every save would cost a call.
-      if (e.code() != std::errc::no_such_file_or_directory || td::directoryExists(GetDirectoryPath())) throw;
-      td::createDirectories(GetDirectoryPath());
-      td::writeFileAtomically(path, stream, durability, td::Spare::kReuse);
+      if (e.code() != std::errc::no_such_file_or_directory || td::directoryExists(save.folder, fs)) throw;
+      td::createDirectories(save.folder, fs);
+      done = write();
+    }
+    if (!done.spareKeptAside.empty()) {
+      outcome.lines.push_back("Moved " + td::temporaryPathFor(save.path).string() + ", which was " +
+                              std::string(td::describe(done.spareKind)) + " in the way of saving, to " +
+                              done.spareKeptAside.filename().string());
     }
   } catch (const td::StorageError& e) {
     // The old file, if any, is untouched; the next save tries again.
-    Log(std::string("Cannot save: ") + e.what());
+    outcome.ok = false;
+    outcome.lines.push_back(std::string("Cannot save: ") + e.what());
   }
+  return outcome;
 }
 
-bool BinarySerializer::ReadStream(std::string_view filename, std::vector<std::byte>& bytes) {
-  try {
-    return td::readFile(GetFilePath(filename), bytes, nrbf::kMaxStreamBytes);
-  } catch (const td::StorageError& e) {
-    Unreadable(filename, e.code() ? e.code().message() : std::string(e.what()));
-    return false;
+void BinarySerializer::Report(const SaveOutcome& outcome) {
+  FileState& state = states()[outcome.path];
+  for (const std::string& line : outcome.lines) {
+    if (!outcome.ok && line == state.lastFailure) continue;
+    Log(line);
+    if (!outcome.ok) state.lastFailure = line;
   }
+  if (outcome.ok) state.lastFailure.clear();
 }
 
-void BinarySerializer::Unreadable(std::string_view filename, std::string_view reason) {
+bool BinarySerializer::ReadNewest(std::string_view filename, const Decode& decodes) {
+  td::FileSystem& fs = Fs();
   const std::string path = GetFilePath(filename);
-  std::string line = "Cannot load " + path + " (" + std::string(reason) + ")";
-  try {
-    line += "; kept it as " + td::keepAside(path).filename().string() + " and used the defaults";
-  } catch (const td::StorageError& e) {
-    line += std::string("; used the defaults, and ") + e.what();
+  const std::string beside = path + std::string(kBesideSuffix);
+  const std::string previous = td::temporaryPathFor(path).string();
+  states().erase(path);
+
+  enum class Got { kMissing, kRecord, kBad };
+  auto attempt = [&](const std::string& p, std::string& why) {
+    std::vector<std::byte> bytes;
+    try {
+      if (!td::readFile(p, bytes, nrbf::kMaxStreamBytes, td::Links::kRefuse, fs)) return Got::kMissing;
+    } catch (const td::StorageError& e) {
+      why = e.reason();
+      return Got::kBad;
+    }
+    return decodes(bytes, why) ? Got::kRecord : Got::kBad;
+  };
+
+  std::string why;
+  const Got own = attempt(path, why);
+  if (own == Got::kRecord) return true;
+  // A save made beside a blocked file is newer than the previous save.
+  std::string source, ignored;
+  const Got besideGot = attempt(beside, ignored);
+  if (besideGot == Got::kRecord) {
+    source = beside;
+  } else if (attempt(previous, ignored) == Got::kRecord) {
+    source = previous;
+  }
+  if (own == Got::kMissing && source.empty()) return false;
+
+  std::string line = own == Got::kBad ? "Cannot load " + path + " (" + why + ")" : "Cannot find " + path;
+  std::string blockedBecause;
+  if (own == Got::kBad) {
+    try {
+      line += "; kept it as " + td::keepAside(path, fs).filename().string();
+    } catch (const td::StorageError& e) {
+      blockedBecause = "cannot keep it aside: " + e.reason();
+    }
+  }
+  if (!source.empty() && blockedBecause.empty()) {
+    // Back under its own name, so that the next save's spare is never the only whole copy.
+    std::error_code ec;
+    if (!fs.rename(source, path, ec))
+      blockedBecause = "cannot put " + nameOf(source) + " back: " + ec.message();
+  }
+  line += source.empty()
+              ? std::string(own == Got::kBad && blockedBecause.empty() ? " and" : ";") + " used the defaults"
+          : source == previous ? "; used the previous save from " + nameOf(source)
+                               : "; used the save in " + nameOf(source);
+  if (!blockedBecause.empty()) {
+    FileState& state = states()[path];
+    state.blocked = true;
+    std::string besideWhy;
+    if (besideGot == Got::kBad) {
+      try {
+        td::keepAside(beside, fs);
+      } catch (const td::StorageError& e) {
+        besideWhy = e.reason();
+      }
+    }
+    if (besideWhy.empty()) {
+      state.target = beside;
+      line += "; " + blockedBecause + ", so it is left as it is and saves go to " + nameOf(beside);
+    } else {
+      line += "; " + blockedBecause + ", nor " + nameOf(beside) + " (" + besideWhy + "), so nothing is saved";
+    }
   }
   Log(line);
+  return !source.empty();
 }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nrbf {
 
@@ -80,22 +81,21 @@ struct MemberLayout {
 };
 
 /// A save record as the stream shows it: class name (no namespace) and members in declaration order.
-/// At most one member is a Boolean array, and it has exactly `arrayLength` entries.
+/// At most one member is a Boolean array, of any length.
 struct RecordLayout {
   std::string_view className;
   std::span<const MemberLayout> members;
-  std::int32_t arrayLength = 0;
 };
 
 inline constexpr std::size_t kMaxMembers = 16;
-inline constexpr std::size_t kMaxArrayLength = 64;
 
 /// The member values of one record, by member index of its layout: an Int32 as its two's-complement
-/// bits, a Single as its IEEE 754 bits, a Boolean as 0 or 1. `flags` holds the Boolean array.
+/// bits, a Single as its IEEE 754 bits, a Boolean as 0 or 1. `flags` holds the Boolean array with the
+/// length it had in the stream (none for a null array).
 struct RecordValues {
   const RecordLayout* layout = nullptr;
   std::array<std::uint32_t, kMaxMembers> scalars{};
-  std::array<bool, kMaxArrayLength> flags{};
+  std::vector<bool> flags;
   bool operator==(const RecordValues&) const = default;
 };
 

@@ -497,9 +497,11 @@ class Decoder {
         select_ = {reference(at), at};
       } else if (t == kArraySinglePrimitive || t == kBinaryArray) {
         select_ = {object(t, at), at};
+      } else if (t == kObjectNull) {
+        selectIsNull_ = true;
       } else {
-        fail(at,
-             "expected an array of Boolean or a reference to one for " + name() + ", found " + recordName(t));
+        fail(at, "expected an array of Boolean, a reference to one or null for " + name() + ", found " +
+                     recordName(t));
       }
       return 1;
     }
@@ -787,9 +789,12 @@ class Decoder {
                            std::to_string(r.id) + ", which the stream never defines");
       }
     }
-    if (rootLayout_->arrayLength == 0) return;
     std::size_t index = 0;
-    while (rootLayout_->members[index].kind != MemberKind::kBooleanArray) ++index;
+    while (index < rootLayout_->members.size() &&
+           rootLayout_->members[index].kind != MemberKind::kBooleanArray)
+      ++index;
+    // A null array reads as one without entries.
+    if (index == rootLayout_->members.size() || selectIsNull_) return;
     const std::string name =
         "member " + quoted(rootLayout_->members[index].name) + " of " + std::string(rootLayout_->className);
     const ObjectEntry* e = find(select_.id);
@@ -799,10 +804,8 @@ class Decoder {
                                std::to_string(e->id) + " at byte " + std::to_string(e->offset) +
                                ", which is " + recordName(static_cast<std::uint8_t>(in_[e->offset])));
     }
-    if (e->length != rootLayout_->arrayLength) {
-      fail(select_.offset, "expected " + std::to_string(rootLayout_->arrayLength) + " entries in " + name +
-                               ", found " + std::to_string(e->length));
-    }
+    // Any length: the bytes of the entries have been read, so it costs no more than the file.
+    values_.flags.resize(static_cast<std::size_t>(e->length));
     for (std::int64_t i = 0; i < e->length; ++i) {
       values_.flags[static_cast<std::size_t>(i)] = in_[e->data + static_cast<std::size_t>(i)] != std::byte{0};
     }
@@ -816,6 +819,7 @@ class Decoder {
   RecordValues values_;
   std::array<int, kMaxMembers> rootMap_{};
   Reference select_{};
+  bool selectIsNull_ = false;
   Where where_;
   std::vector<Frame> stack_;
   std::vector<ClassMeta> metas_;

@@ -52,7 +52,7 @@ void write(const RecordValues& values, std::vector<std::byte>& out, std::string_
   const RecordLayout& layout = *values.layout;
   out.clear();
   out.reserve(64 + libraryName.size() + layout.className.size() + layout.members.size() * 32 +
-              static_cast<std::size_t>(layout.arrayLength));
+              values.flags.size());
   Out o(out);
 
   o.u8(kSerializedStreamHeader);
@@ -96,10 +96,9 @@ void write(const RecordValues& values, std::vector<std::byte>& out, std::string_
   if (hasArray) {
     o.u8(kArraySinglePrimitive);
     o.i32(kArrayId);
-    o.i32(layout.arrayLength);
+    o.i32(static_cast<std::int32_t>(values.flags.size()));
     o.u8(kBoolean);
-    for (std::int32_t i = 0; i < layout.arrayLength; ++i)
-      o.u8(values.flags[static_cast<std::size_t>(i)] ? 1 : 0);
+    for (bool f : values.flags) o.u8(f ? 1 : 0);
   }
 
   o.u8(kMessageEnd);

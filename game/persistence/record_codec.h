@@ -106,25 +106,14 @@ template <>
 struct Kind<bool> {
   static constexpr nrbf::MemberKind value = nrbf::MemberKind::kBoolean;
 };
-template <std::size_t N>
-struct Kind<std::array<bool, N>> {
+template <>
+struct Kind<std::vector<bool>> {
   static constexpr nrbf::MemberKind value = nrbf::MemberKind::kBooleanArray;
-  static constexpr std::int32_t length = static_cast<std::int32_t>(N);
-  static_assert(N <= nrbf::kMaxArrayLength);
 };
 
 template <class R, class M>
 constexpr nrbf::MemberLayout layoutOf(const RecordField<R, M>& f) {
   return {f.name, Kind<M>::value};
-}
-
-template <class R, class M>
-constexpr std::int32_t arrayLengthOf(const RecordField<R, M>&) {
-  if constexpr (Kind<M>::value == nrbf::MemberKind::kBooleanArray) {
-    return Kind<M>::length;
-  } else {
-    return 0;
-  }
 }
 
 inline void store(nrbf::RecordValues& v, std::size_t i, std::int32_t x) {
@@ -136,9 +125,8 @@ inline void store(nrbf::RecordValues& v, std::size_t i, float x) {
 inline void store(nrbf::RecordValues& v, std::size_t i, bool x) {
   v.scalars[i] = x ? 1 : 0;
 }
-template <std::size_t N>
-void store(nrbf::RecordValues& v, std::size_t, const std::array<bool, N>& x) {
-  for (std::size_t k = 0; k < N; ++k) v.flags[k] = x[k];
+inline void store(nrbf::RecordValues& v, std::size_t, const std::vector<bool>& x) {
+  v.flags = x;
 }
 
 inline void load(const nrbf::RecordValues& v, std::size_t i, std::int32_t& x) {
@@ -150,9 +138,8 @@ inline void load(const nrbf::RecordValues& v, std::size_t i, float& x) {
 inline void load(const nrbf::RecordValues& v, std::size_t i, bool& x) {
   x = v.scalars[i] != 0;
 }
-template <std::size_t N>
-void load(const nrbf::RecordValues& v, std::size_t, std::array<bool, N>& x) {
-  for (std::size_t k = 0; k < N; ++k) x[k] = v.flags[k];
+inline void load(const nrbf::RecordValues& v, std::size_t, std::vector<bool>& x) {
+  x = v.flags;
 }
 
 template <SaveRecord R>
@@ -160,15 +147,13 @@ struct Layout {
   static constexpr auto members = std::apply(
       [](const auto&... f) { return std::array<nrbf::MemberLayout, sizeof...(f)>{layoutOf(f)...}; },
       RecordTraits<R>::kFields);
-  static constexpr std::int32_t arrayLength =
-      std::apply([](const auto&... f) { return (arrayLengthOf(f) + ...); }, RecordTraits<R>::kFields);
   static_assert(members.size() <= nrbf::kMaxMembers);
   static_assert(std::count_if(members.begin(), members.end(),
                               [](const nrbf::MemberLayout& m) {
                                 return m.kind == nrbf::MemberKind::kBooleanArray;
                               }) <= 1,
                 "the stream layout has room for one Boolean array");
-  static constexpr nrbf::RecordLayout value{RecordTraits<R>::kClassName, members, arrayLength};
+  static constexpr nrbf::RecordLayout value{RecordTraits<R>::kClassName, members};
 };
 
 }  // namespace record_detail

@@ -10,6 +10,8 @@
 //   7. disabled     each time it stops running (disabled, hidden or destroyed)
 //   8. destroyed    once, when its object or the component itself is destroyed
 //   9. app quit     once, when the app quits
+//  10. background   each time the app goes to the background, where the system may end it without
+//                   a quit: the last moment to keep what must not be lost
 // Messages arrive after the simulation step that caused them; pointer messages in the input phase, at
 // the start of the frame.
 #pragma once
@@ -96,6 +98,7 @@ class Component : public Tracked {
   virtual void onDisabled() {}
   virtual void onDestroyed() {}
   virtual void onAppQuit() {}
+  virtual void onAppBackground() {}
   virtual void onCollisionEnter(const Collision2D&) {}
   virtual void onTriggerEnter(Collider2D&) {}
   virtual void onTriggerExit(Collider2D&) {}

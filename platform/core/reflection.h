@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -87,6 +88,15 @@ class LoadContext {
 
 std::string describeJson(const nlohmann::json& j);
 
+/// Whether `j` is a number that a float holds: finite, at most FLT_MAX either way.
+bool isContentFloat(const nlohmann::json& j);
+/// A number from content as a float: finite and within the range of a float, else ctx.fail.
+float contentFloat(const nlohmann::json& j, LoadContext& ctx);
+/// A number from content as a double: finite, else ctx.fail.
+double contentDouble(const nlohmann::json& j, LoadContext& ctx);
+/// A whole number from content from `lo` to `hi`, else ctx.fail.
+long long contentWhole(const nlohmann::json& j, LoadContext& ctx, long long lo, long long hi);
+
 /// How a field type is read from content and remapped when copied. Specialise for new types.
 template <class T, class Enable = void>
 struct FieldTraits;
@@ -101,14 +111,14 @@ struct FieldTraits<bool> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-    if (!j.is_number()) ctx.fail("expects a number, got " + describeJson(j));
     if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer() &&
-          j.get<double>() != static_cast<double>(static_cast<long long>(j.get<double>())))
-        ctx.fail("expects a whole number, got " + describeJson(j));
-      out = static_cast<T>(j.get<long long>());
+      static_assert(sizeof(T) < sizeof(long long) || std::is_signed_v<T>, "a range that long long holds");
+      out = static_cast<T>(contentWhole(j, ctx, static_cast<long long>(std::numeric_limits<T>::min()),
+                                        static_cast<long long>(std::numeric_limits<T>::max())));
+    } else if constexpr (std::is_same_v<T, float>) {
+      out = contentFloat(j, ctx);
     } else {
-      out = static_cast<T>(j.get<double>());
+      out = static_cast<T>(contentDouble(j, ctx));
     }
   }
 };

@@ -1,7 +1,11 @@
 #include "platform/core/scene_loader.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -25,12 +29,70 @@ Vec3 readVec3(const nlohmann::json& j, LoadContext& ctx, float defaultZ) {
   if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
     for (auto& e : j)
       if (!e.is_number()) ctx.fail("expects numbers, got " + describeJson(j));
-    return {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : defaultZ};
+    return {contentFloat(j[0], ctx), contentFloat(j[1], ctx),
+            j.size() == 3 ? contentFloat(j[2], ctx) : defaultZ};
   }
   ctx.fail("expects [x, y] or [x, y, z], got " + describeJson(j));
 }
 
+// A number too large for a double parses as an infinity, which prints as null.
+std::string describeNumber(const nlohmann::json& j) {
+  return std::isfinite(j.get<double>()) ? describeJson(j) : std::string("a number beyond any double");
+}
+
+// Paths in content are relative to the content folder and stay inside it.
+bool staysInContent(const std::string& relPath) {
+  const std::filesystem::path p(relPath);
+  if (relPath.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  const std::filesystem::path n = p.lexically_normal();
+  return !n.empty() && *n.begin() != "..";
+}
+
 }  // namespace
+
+bool isContentFloat(const nlohmann::json& j) {
+  return j.is_number() &&
+         std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+float contentFloat(const nlohmann::json& j, LoadContext& ctx) {
+  if (!j.is_number()) ctx.fail("expects a number, got " + describeJson(j));
+  const double d = j.get<double>();
+  if (!isContentFloat(j))
+    ctx.fail("expects a number within the range of a float (at most 3.4e38 either way), got " +
+             describeNumber(j));
+  return static_cast<float>(d);
+}
+
+double contentDouble(const nlohmann::json& j, LoadContext& ctx) {
+  if (!j.is_number()) ctx.fail("expects a number, got " + describeJson(j));
+  if (!std::isfinite(j.get<double>())) ctx.fail("expects a finite number, got " + describeNumber(j));
+  return j.get<double>();
+}
+
+long long contentWhole(const nlohmann::json& j, LoadContext& ctx, long long lo, long long hi) {
+  if (!j.is_number()) ctx.fail("expects a number, got " + describeJson(j));
+  auto outOfRange = [&]() {
+    ctx.fail("expects a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " +
+             describeNumber(j));
+  };
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<unsigned long long>();
+    if (u > static_cast<unsigned long long>(hi)) outOfRange();
+    return static_cast<long long>(u);
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<long long>();
+    if (v < lo || v > hi) outOfRange();
+    return v;
+  }
+  const double d = j.get<double>();
+  if (std::isfinite(d) && d != std::floor(d)) ctx.fail("expects a whole number, got " + describeJson(j));
+  // 2^63 is the first double that long long cannot hold.
+  if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) || !(std::fabs(d) < 9.2e18))
+    outOfRange();
+  return static_cast<long long>(d);
+}
 
 // ---- LoadContext and field readers ----
 
@@ -77,7 +139,7 @@ void LoadContext::defer(std::function<void(LoadContext&)> fn) {
 void FieldTraits<Vec2>::read(const nlohmann::json& j, Vec2& out, LoadContext& ctx) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
     ctx.fail("expects [x, y], got " + describeJson(j));
-  out = {j[0].get<float>(), j[1].get<float>()};
+  out = {contentFloat(j[0], ctx), contentFloat(j[1], ctx)};
 }
 
 void FieldTraits<Vec3>::read(const nlohmann::json& j, Vec3& out, LoadContext& ctx) {
@@ -111,8 +173,8 @@ void FieldTraits<Color>::read(const nlohmann::json& j, Color& out, LoadContext& 
     bool ok = true;
     for (auto& e : j) ok = ok && e.is_number();
     if (ok) {
-      out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-             j.size() == 4 ? j[3].get<float>() : 1.0f};
+      out = {contentFloat(j[0], ctx), contentFloat(j[1], ctx), contentFloat(j[2], ctx),
+             j.size() == 4 ? contentFloat(j[3], ctx) : 1.0f};
       return;
     }
   }
@@ -183,11 +245,12 @@ nlohmann::json SceneLoader::readFile(World& world, const std::string& relPath) {
   ss << in.rdbuf();
   try {
     return nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    // The library's message carries the line and column.
+  } catch (const nlohmann::json::exception& e) {
+    // The library's message carries the line and column ("parse error at line 3, ..."), or says which
+    // number overflowed; its "[json.exception...]" prefix is noise.
     std::string what = e.what();
-    const auto pos = what.find("parse error");
-    throw ContentError(shown + ": " + (pos == std::string::npos ? what : what.substr(pos)));
+    const auto pos = what.find("] ");
+    throw ContentError(shown + ": " + (pos == std::string::npos ? what : what.substr(pos + 2)));
   }
 }
 
@@ -205,7 +268,14 @@ std::vector<SceneEntry> SceneLoader::readBuildList(World& world) {
     if (!s.is_object() || !s.contains("index") || !s["index"].is_number_integer() || !s.contains("name") ||
         !s["name"].is_string() || !s.contains("file") || !s["file"].is_string())
       failAt(ctx, where + " expects {\"index\": N, \"name\": \"...\", \"file\": \"...\"}");
-    SceneEntry e{s["index"].get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
+    const auto& index = s["index"];
+    if (index.is_number_unsigned() ? index.get<unsigned long long>() > INT_MAX
+                                   : (index.get<long long>() < 0 || index.get<long long>() > INT_MAX))
+      failAt(ctx, where + " has the build index " + index.dump() + ", not one from 0 to " +
+                      std::to_string(INT_MAX));
+    SceneEntry e{index.get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
+    if (!staysInContent(e.file))
+      failAt(ctx, where + " names the file \"" + e.file + "\", which is not inside the content folder");
     if (e.index < 0 || !seen.insert(e.index).second)
       failAt(ctx, where + " repeats or misuses build index " + std::to_string(e.index));
     if (!names.insert(e.name).second) failAt(ctx, where + " repeats the scene name \"" + e.name + "\"");
@@ -320,8 +390,10 @@ std::unique_ptr<Object> SceneLoader::buildObject(World& world, const nlohmann::j
   }
   if (j.contains("layer")) {
     const auto& l = j["layer"];
-    if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
-      failAt(ctx, "\"layer\" expects a whole number 0..31");
+    const bool inRange = l.is_number_unsigned()  ? l.get<unsigned long long>() <= 31
+                         : l.is_number_integer() ? l.get<long long>() >= 0 && l.get<long long>() <= 31
+                                                 : false;
+    if (!inRange) failAt(ctx, "\"layer\" expects a whole number 0..31");
     o->setLayer(l.get<int>());
   }
   if (j.contains("active")) {
@@ -334,7 +406,7 @@ std::unique_ptr<Object> SceneLoader::buildObject(World& world, const nlohmann::j
   if (j.contains("rotation")) {
     const auto& r = j["rotation"];
     if (r.is_number())
-      o->transform().setLocalRotation(Quat::aroundZ(r.get<float>()));
+      o->transform().setLocalRotation(Quat::aroundZ(contentFloat(r, ctx)));
     else {
       Vec3 e = readVec3(r, ctx, 0);
       o->transform().setLocalRotation(Quat::euler(e.x, e.y, e.z));
@@ -344,7 +416,7 @@ std::unique_ptr<Object> SceneLoader::buildObject(World& world, const nlohmann::j
   if (j.contains("scale")) {
     const auto& s = j["scale"];
     if (s.is_number())
-      o->transform().setLocalScale({s.get<float>(), s.get<float>(), 1});
+      o->transform().setLocalScale({contentFloat(s, ctx), contentFloat(s, ctx), 1});
     else
       o->transform().setLocalScale(readVec3(s, ctx, 1));
   }

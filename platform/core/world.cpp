@@ -571,14 +571,25 @@ void World::frame(double dt) {
 void World::quit() {
   if (quitHandled_) return;
   quitHandled_ = true;
+  tellCreated(&Component::onAppQuit);
+  quitRequested_ = true;
+}
+
+void World::enterBackground() {
+  if (inBackground_ || quitHandled_) return;
+  inBackground_ = true;
+  tellCreated(&Component::onAppBackground);
+}
+
+void World::tellCreated(void (Component::*handler)()) {
+  // Handles, since a handler may destroy other components.
   std::vector<Handle<Component>> all;
   forEachObject([&](Object& o) {
     for (auto& c : o.components())
       if (c->alive() && c->created()) all.emplace_back(c.get());
   });
   for (auto& h : all)
-    if (Component* c = h.get()) c->onAppQuit();
-  quitRequested_ = true;
+    if (Component* c = h.get()) (c->*handler)();
 }
 
 void World::fail(const std::string& message) {

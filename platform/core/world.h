@@ -147,6 +147,10 @@ class World {
   /// Runs every app-quit handler once and asks the loop to end.
   void quit();
   bool quitRequested() const { return quitRequested_; }
+  /// The app goes to the background: runs every background handler, once until enterForeground().
+  void enterBackground();
+  void enterForeground() { inBackground_ = false; }
+  bool inBackground() const { return inBackground_; }
   // Services: one of each type per world, made on first use; they run by their declared place.
   template <Service S>
   S& service() {
@@ -227,6 +231,8 @@ class World {
   void runDelayed();
   void finishFrame();
   void compactLists();
+  /// Calls `handler` of every live component that has been created.
+  void tellCreated(void (Component::*handler)());
   void performSceneLoad(const SceneEntry& entry);
   void unloadScene();
   void beginRoutine(Component& owner, Routine r);
@@ -264,6 +270,7 @@ class World {
 
   bool quitRequested_ = false;
   bool quitHandled_ = false;
+  bool inBackground_ = false;
   bool tearingDown_ = false;
   std::string failure_;
   std::vector<std::string> loadingTemplates_;

@@ -37,7 +37,7 @@ float number(const nlohmann::json& j, const char* key, float fallback, const Whe
              const std::string& part) {
   if (!j.contains(key)) return fallback;
   const auto& v = j[key];
-  if (!v.is_number() || !std::isfinite(v.get<double>()))
+  if (!isContentFloat(v))
     w.fail(part, std::string("\"") + key + "\" expects a number, got " + describeJson(v));
   return v.get<float>();
 }
@@ -80,7 +80,7 @@ int readValue(const nlohmann::json& v, AnimationCurve::Property p, float out[4],
   auto numbers = [&](size_t lo, size_t hi, const char* shape) {
     if (v.is_array() && v.size() >= lo && v.size() <= hi) {
       bool ok = true;
-      for (auto& e : v) ok = ok && e.is_number() && std::isfinite(e.get<double>());
+      for (auto& e : v) ok = ok && isContentFloat(e);
       if (ok) {
         for (size_t i = 0; i < v.size(); ++i) out[i] = v[i].get<float>();
         return static_cast<int>(v.size());
@@ -92,13 +92,13 @@ int readValue(const nlohmann::json& v, AnimationCurve::Property p, float out[4],
     case P::Position:
       return numbers(2, 3, "[x, y] or [x, y, z]");
     case P::Scale:
-      if (v.is_number()) {
+      if (isContentFloat(v)) {
         out[0] = out[1] = out[2] = v.get<float>();
         return 3;
       }
       return numbers(2, 3, "s, [x, y] or [x, y, z]");
     case P::Rotation:
-      if (v.is_number()) {
+      if (isContentFloat(v)) {
         out[0] = v.get<float>();
         return 1;
       }
@@ -107,8 +107,7 @@ int readValue(const nlohmann::json& v, AnimationCurve::Property p, float out[4],
       return numbers(3, 4, "[r, g, b] or [r, g, b, a]");
     case P::Alpha:
     case P::FillAmount:
-      if (!v.is_number() || !std::isfinite(v.get<double>()))
-        w.fail(part, "expects a number, got " + describeJson(v));
+      if (!isContentFloat(v)) w.fail(part, "expects a number, got " + describeJson(v));
       out[0] = v.get<float>();
       return 1;
     case P::Active:
@@ -147,7 +146,7 @@ AnimationClip parseClip(const std::string& name, const nlohmann::json& j, const 
       for (size_t k = 0; k < cj["keys"].size(); ++k) {
         const auto& kj = cj["keys"][k];
         const std::string kp = cp + ": key " + std::to_string(k);
-        if (!kj.is_array() || kj.size() != 2 || !kj[0].is_number() || kj[0].get<double>() < 0)
+        if (!kj.is_array() || kj.size() != 2 || !isContentFloat(kj[0]) || kj[0].get<double>() < 0)
           w.fail(kp, "expects [time, value] with a time of 0 or more, got " + describeJson(kj));
         AnimationKey key;
         key.time = kj[0].get<float>();
@@ -199,7 +198,7 @@ bool valueFromJson(const nlohmann::json& j, Value& out) {
     out = Value(j.get<bool>());
   else if (j.is_number_integer() && j.get<long long>() >= INT32_MIN && j.get<long long>() <= INT32_MAX)
     out = Value(j.get<int>());
-  else if (j.is_number_float())
+  else if (j.is_number_float() && isContentFloat(j))
     out = Value(j.get<float>());
   else if (j.is_string())
     out = Value(j.get<std::string>());

@@ -10,12 +10,12 @@ namespace td {
 
 void FieldTraits<FloatRange>::read(const nlohmann::json& j, FloatRange& out, LoadContext& ctx) {
   if (j.is_number()) {
-    out = FloatRange(j.get<float>());
+    out = FloatRange(contentFloat(j, ctx));
     return;
   }
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
     ctx.fail("expects a number or [min, max], got " + describeJson(j));
-  out = FloatRange(j[0].get<float>(), j[1].get<float>());
+  out = FloatRange(contentFloat(j[0], ctx), contentFloat(j[1], ctx));
   if (out.min > out.max) ctx.fail("expects [min, max] with min not above max, got " + describeJson(j));
 }
 
@@ -29,7 +29,7 @@ void FieldTraits<ParticleBurst>::read(const nlohmann::json& j, ParticleBurst& ou
   if (j.contains("time")) {
     if (!j["time"].is_number() || j["time"].get<double>() < 0)
       ctx.fail("expects a burst \"time\" of 0 or more seconds, got " + describeJson(j["time"]));
-    out.time = j["time"].get<float>();
+    out.time = contentFloat(j["time"], ctx);
   }
   const auto& c = j["count"];
   auto whole = [](const nlohmann::json& v) {

@@ -38,13 +38,13 @@ void FieldTraits<Sprite>::read(const nlohmann::json& j, Sprite& out, LoadContext
         if (!v.is_string()) ctx.fail("expects \"image\" to be a content path, got " + describeJson(v));
         out.image = v.get<std::string>();
       } else if (k == "ppu") {
-        if (!v.is_number() || !(v.get<double>() > 0) || !std::isfinite(v.get<double>()))
+        if (!isContentFloat(v) || !(v.get<double>() > 0))
           ctx.fail("expects \"ppu\" to be a positive number, got " + describeJson(v));
         out.pixelsPerUnit = v.get<float>();
       } else if (k == "pivot") {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
           ctx.fail("expects \"pivot\" as [x, y], got " + describeJson(v));
-        out.pivot = {v[0].get<float>(), v[1].get<float>()};
+        out.pivot = {contentFloat(v[0], ctx), contentFloat(v[1], ctx)};
       } else if (k == "rect") {
         if (!v.is_array() || v.size() != 4)
           ctx.fail("expects \"rect\" as [x, y, width, height] in pixels, got " + describeJson(v));
@@ -52,10 +52,10 @@ void FieldTraits<Sprite>::read(const nlohmann::json& j, Sprite& out, LoadContext
           if (!e.is_number())
             ctx.fail("expects \"rect\" as [x, y, width, height] in pixels, got " + describeJson(v));
         out.hasRect = true;
-        out.rectX = v[0].get<float>();
-        out.rectY = v[1].get<float>();
-        out.rectW = v[2].get<float>();
-        out.rectH = v[3].get<float>();
+        out.rectX = contentFloat(v[0], ctx);
+        out.rectY = contentFloat(v[1], ctx);
+        out.rectW = contentFloat(v[2], ctx);
+        out.rectH = contentFloat(v[3], ctx);
         if (out.rectX < 0 || out.rectY < 0 || !(out.rectW > 0) || !(out.rectH > 0))
           ctx.fail("expects \"rect\" with a positive width and height inside the image, got " +
                    describeJson(v));

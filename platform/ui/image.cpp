@@ -34,8 +34,7 @@ void FieldTraits<ImageBorder>::read(const nlohmann::json& j, ImageBorder& out, L
   const std::string expects =
       "expects a border of sprite pixels, [left, top, right, bottom] or one number, none negative, got ";
   auto side = [&](const nlohmann::json& v) {
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
-      ctx.fail(expects + describeJson(j));
+    if (!isContentFloat(v) || v.get<double>() < 0) ctx.fail(expects + describeJson(j));
     return v.get<float>();
   };
   if (j.is_number()) {

@@ -1,6 +1,7 @@
 #include "game/persistence/behaviours/persistance_manager.h"
 
 #include "game/persistence/binary_serializer.h"
+#include "game/persistence/save_writer.h"
 #include "game/session/game_session.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
@@ -9,7 +10,8 @@ void PersistanceManager::reflect(td::Reflect<PersistanceManager>& r) {
   r.field("_punch", &PersistanceManager::_punch)
       .field("_click", &PersistanceManager::_click)
       .op("NormalClick", &PersistanceManager::NormalClick)
-      .op("BuyButtons", &PersistanceManager::BuyButtons);
+      .op("BuyButtons", &PersistanceManager::BuyButtons)
+      .op("SaveNow", &PersistanceManager::SaveNow);
 }
 TD_DEFINE_COMPONENT(PersistanceManager)
 
@@ -21,6 +23,11 @@ const PersistanceManager* sinkOwner = nullptr;
 PersistanceManager* PersistanceManager::Instance(td::World& w) {
   return GameSession::of(w).persistent.get();
 }
+
+PersistanceManager::PersistanceManager() = default;
+
+PersistanceManager::PersistanceManager(const PersistanceManager& o)
+    : td::Behaviour(o), carData(o.carData), _punch(o._punch), _click(o._click) {}
 
 void PersistanceManager::onCreated() {
   td::World& w = world();
@@ -34,6 +41,9 @@ void PersistanceManager::onCreated() {
   BinarySerializer::SetLogSink([&w](std::string_view line) { w.log().write(line); });
   sinkOwner = this;
   carData = BinarySerializer::Load<CarIndexData>(kFileName);
+  writer_ = std::make_unique<SaveWriter>();
+  // Where the player is going next is worth more than a second's wait.
+  levelFinished_ = session.levelFinished.subscribe([this] { SaveNow(); });
   w.keepOnLoad(&object());
 }
 
@@ -43,13 +53,36 @@ void PersistanceManager::onStarted() {
 
 td::Routine PersistanceManager::SavingInGaps() {
   while (true) {
-    BinarySerializer::Save(carData, kFileName);
+    SaveNow();
     co_await td::WaitSeconds{1};
   }
 }
 
+void PersistanceManager::SaveNow() {
+  if (!writer_) return;
+  reportSaves();
+  if (auto save = BinarySerializer::Prepare(carData, kFileName)) writer_->submit(std::move(*save));
+}
+
+void PersistanceManager::WaitForSaves() {
+  if (!writer_) return;
+  writer_->flush();
+  reportSaves();
+}
+
+void PersistanceManager::reportSaves() {
+  for (const SaveOutcome& outcome : writer_->takeOutcomes()) BinarySerializer::Report(outcome);
+}
+
 void PersistanceManager::onAppQuit() {
-  if (Instance(world()) == this) BinarySerializer::Save(carData, kFileName);
+  SaveNow();
+  WaitForSaves();
+}
+
+void PersistanceManager::onAppBackground() {
+  // The system may end the app from here without a quit.
+  SaveNow();
+  WaitForSaves();
 }
 
 void PersistanceManager::onDestroyed() {
@@ -61,6 +94,9 @@ PersistanceManager::~PersistanceManager() {
 }
 
 void PersistanceManager::release() {
+  levelFinished_.reset();
+  // Writes what still waits before the files' folder may go.
+  writer_.reset();
   if (sinkOwner != this) return;
   sinkOwner = nullptr;
   // The sink refers to this world, which may go away with this object.

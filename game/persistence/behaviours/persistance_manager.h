@@ -1,11 +1,18 @@
 // PersistanceManager: the one object that lives for the whole run. Holds the game-state record in
-// memory, saves it every second of game time and at quit, and plays the two interface sounds.
+// memory, saves it every second of game time, at once after a purchase or a finished level, and at
+// quit and on going to the background, and plays the two interface sounds. The writing happens on a
+// thread of its own; only quitting and going to the background wait for it.
 #pragma once
 
+#include <memory>
+
 #include "game/persistence/car_index_data.h"
+#include "game/session/game_event.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/reflection.h"
+
+class SaveWriter;
 
 class PersistanceManager : public td::Behaviour {
   TD_COMPONENT(PersistanceManager)
@@ -21,20 +28,31 @@ class PersistanceManager : public td::Behaviour {
   void NormalClick();
   /// The punch sound: purchases, level moves and revives.
   void BuyButtons();
+  /// Saves the record now rather than at the next periodic save (after a purchase); returns at once.
+  void SaveNow();
+  /// Returns once every save asked for so far has reached the device, or failed.
+  void WaitForSaves();
 
   void onCreated() override;
   void onStarted() override;
   void onAppQuit() override;
+  void onAppBackground() override;
   void onDestroyed() override;
   /// A world that is torn down frees its objects without destroying them first.
   ~PersistanceManager() override;
-  PersistanceManager() = default;
-  PersistanceManager(const PersistanceManager&) = default;
+  PersistanceManager();
+  /// A copy has the configuration, not the writer or the subscriptions.
+  PersistanceManager(const PersistanceManager& o);
 
   static constexpr const char* kFileName = "cardata";
 
  private:
   td::Routine SavingInGaps();
   void playThroughSource(const td::AudioClipRef& clip);
+  /// Logs what the writer reported since the last time.
+  void reportSaves();
   void release();
+
+  std::unique_ptr<SaveWriter> writer_;
+  Subscription levelFinished_;
 };

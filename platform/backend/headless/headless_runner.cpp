@@ -13,7 +13,7 @@ HeadlessResult HeadlessRunner::run(World& world, const HeadlessOptions& options,
   Input& input = world.service<Input>();
   for (long long f = 1; f <= options.frames && !world.quitRequested() && !(options.stop && options.stop());
        ++f) {
-    options.input.feed(world.time().frameCount + 1, input);
+    options.input.feed(world.time().frameCount + 1, input, &world);
     try {
       world.frame(options.dt);
     } catch (const std::exception& e) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
+
+#include "platform/core/world.h"
+#include "platform/storage/file_io.h"
+#include "platform/storage/storage_error.h"
 
 namespace td {
 
@@ -75,8 +77,9 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
     const auto w = words(line);
     if (w.empty()) continue;
     LineParser p(fileName, lineNo);
-    if (w[0] != "at") p.fail("expected 'at FRAME pointer|key|touch ...', got '" + std::string(w[0]) + "'");
-    if (w.size() < 3) p.fail("expected 'at FRAME pointer|key|touch ...'");
+    if (w[0] != "at")
+      p.fail("expected 'at FRAME pointer|key|touch|app ...', got '" + std::string(w[0]) + "'");
+    if (w.size() < 3) p.fail("expected 'at FRAME pointer|key|touch|app ...'");
 
     ScriptedEvent e;
     e.line = lineNo;
@@ -115,8 +118,16 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
       if (id > std::numeric_limits<int>::max()) p.fail("ID is too large");
       e.touchId = static_cast<int>(id);
       e.position = {p.coordinate(w[5], "X"), p.coordinate(w[6], "Y")};
+    } else if (w[2] == "app") {
+      p.count(w, 4, "app background|foreground");
+      if (w[3] == "background")
+        e.kind = ScriptedEvent::Kind::AppBackground;
+      else if (w[3] == "foreground")
+        e.kind = ScriptedEvent::Kind::AppForeground;
+      else
+        p.fail("unknown app move '" + std::string(w[3]) + "' (background or foreground)");
     } else {
-      p.fail("unknown event '" + std::string(w[2]) + "' (pointer, key or touch)");
+      p.fail("unknown event '" + std::string(w[2]) + "' (pointer, key, touch or app)");
     }
     script.events_.push_back(e);
   }
@@ -126,15 +137,17 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
 }
 
 InputScript InputScript::load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputScriptError(file.string() + ": cannot open the input file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw InputScriptError(file.string() + ": cannot read the input file");
-  return parse(ss.str(), file.string());
+  std::vector<std::byte> bytes;
+  try {
+    if (!readFile(file, bytes, kMaxScriptBytes, Links::kFollow))
+      throw InputScriptError(file.string() + ": cannot open the input file");
+  } catch (const StorageError& e) {
+    throw InputScriptError(file.string() + ": " + e.reason());
+  }
+  return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file.string());
 }
 
-void InputScript::feed(long long frame, Input& input) const {
+void InputScript::feed(long long frame, Input& input, World* world) const {
   auto it = std::lower_bound(events_.begin(), events_.end(), frame,
                              [](const ScriptedEvent& e, long long f) { return e.frame < f; });
   for (; it != events_.end() && it->frame == frame; ++it) {
@@ -153,6 +166,12 @@ void InputScript::feed(long long frame, Input& input) const {
         break;
       case ScriptedEvent::Kind::Touch:
         input.feedTouch(it->touchId, it->phase, it->position);
+        break;
+      case ScriptedEvent::Kind::AppBackground:
+        if (world) world->enterBackground();
+        break;
+      case ScriptedEvent::Kind::AppForeground:
+        if (world) world->enterForeground();
         break;
     }
   }

@@ -6,10 +6,12 @@
 //   at 30 pointer up
 //   at 40 key 27
 //   at 50 touch began 1 100 200    touch began|moved|ended ID X Y
+//   at 60 app background           the app goes to the background (app foreground: back again)
 //
 // Frames count from 1, the first frame of the run. Events of one frame keep their order in the file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -21,6 +23,8 @@
 
 namespace td {
 
+class World;
+
 /// A bad script: "<file>:<line>: <what>".
 class InputScriptError : public std::runtime_error {
  public:
@@ -28,7 +32,7 @@ class InputScriptError : public std::runtime_error {
 };
 
 struct ScriptedEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, Key, Touch };
+  enum class Kind { PointerDown, PointerMove, PointerUp, Key, Touch, AppBackground, AppForeground };
   long long frame = 1;
   Kind kind = Kind::PointerDown;
   Vec2 position;  // top-left origin
@@ -40,14 +44,18 @@ struct ScriptedEvent {
 
 class InputScript {
  public:
+  /// The largest script file read: hours of input at a line per frame, and never a runaway file.
+  static constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
   /// Parses script text; `fileName` is used in messages. Throws InputScriptError.
   static InputScript parse(std::string_view text, const std::string& fileName);
-  /// Reads and parses a file. Throws InputScriptError (also when the file cannot be read).
+  /// Reads and parses a regular file of at most kMaxScriptBytes. Throws InputScriptError (also when the
+  /// file cannot be read, is no regular file or is too large).
   static InputScript load(const std::filesystem::path& file);
 
   const std::vector<ScriptedEvent>& events() const { return events_; }
-  /// Feeds the events of `frame` to `input`, in file order.
-  void feed(long long frame, Input& input) const;
+  /// Feeds the events of `frame` to `input`, in file order; the app's moves go to `world`, if given.
+  void feed(long long frame, Input& input, World* world = nullptr) const;
 
  private:
   std::vector<ScriptedEvent> events_;  // sorted by frame, stable

@@ -83,6 +83,9 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      const AppMove move = appMoveOf(e);
+      if (move == AppMove::kToBackground) world.enterBackground();
+      if (move == AppMove::kToForeground) world.enterForeground();
       if (e.type == SDL_QUIT)
         world.quit();
       else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)

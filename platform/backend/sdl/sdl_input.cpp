@@ -4,6 +4,23 @@
 
 namespace td {
 
+AppMove appMoveOf(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      return AppMove::kToBackground;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      return AppMove::kToForeground;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) return AppMove::kToBackground;
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) return AppMove::kToForeground;
+      return AppMove::kNone;
+    default:
+      return AppMove::kNone;
+  }
+}
+
 int SdlInput::touchId(SDL_FingerID finger, bool create) {
   if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second.id;
   if (!create) return -1;

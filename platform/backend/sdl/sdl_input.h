@@ -12,6 +12,12 @@
 
 namespace td {
 
+/// What an event says of the app's place on the screen.
+enum class AppMove { kNone, kToBackground, kToForeground };
+/// Android's will/did enter the background and a minimised window go to the background; their
+/// counterparts and a restored window come back.
+AppMove appMoveOf(const SDL_Event& e);
+
 class SdlInput {
  public:
   /// Where positions go: window points → output pixels (`pixelRatio`) → reference pixels (`box`).

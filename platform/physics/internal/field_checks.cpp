@@ -11,19 +11,19 @@ using namespace physics_detail;
 void FieldTraits<NonNegative>::read(const nlohmann::json& j, NonNegative& out, LoadContext& ctx) {
   if (!j.is_number() || j.get<double>() < 0)
     ctx.fail("expects a number of at least 0, got " + describeJson(j));
-  out.value = static_cast<float>(j.get<double>());
+  out.value = contentFloat(j, ctx);
 }
 
 void FieldTraits<PositiveLength>::read(const nlohmann::json& j, PositiveLength& out, LoadContext& ctx) {
   if (!j.is_number() || j.get<double>() <= 0) ctx.fail("expects a number above 0, got " + describeJson(j));
-  out.value = static_cast<float>(j.get<double>());
+  out.value = contentFloat(j, ctx);
 }
 
 void FieldTraits<PositiveSize>::read(const nlohmann::json& j, PositiveSize& out, LoadContext& ctx) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number() || j[0].get<double>() <= 0 ||
       j[1].get<double>() <= 0)
     ctx.fail("expects a size [width, height] above 0, got " + describeJson(j));
-  out.value = {static_cast<float>(j[0].get<double>()), static_cast<float>(j[1].get<double>())};
+  out.value = {contentFloat(j[0], ctx), contentFloat(j[1], ctx)};
 }
 
 static std::vector<Vec2> readPoints(const nlohmann::json& j, LoadContext& ctx) {
@@ -32,7 +32,7 @@ static std::vector<Vec2> readPoints(const nlohmann::json& j, LoadContext& ctx) {
   for (const auto& e : j) {
     if (!e.is_array() || e.size() != 2 || !e[0].is_number() || !e[1].is_number())
       ctx.fail("expects a list of points [[x, y], ...], got " + describeJson(e) + " in it");
-    pts.push_back({static_cast<float>(e[0].get<double>()), static_cast<float>(e[1].get<double>())});
+    pts.push_back({contentFloat(e[0], ctx), contentFloat(e[1], ctx)});
   }
   return pts;
 }

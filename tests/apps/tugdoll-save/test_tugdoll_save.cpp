@@ -73,7 +73,8 @@ TEST_F(ToolTest, DumpPrintsEveryReferenceFileAsItsManifestSays) {
     EXPECT_EQ(doc["class"], entry["class"]);
     nlohmann::json want = nlohmann::json::object();
     for (const auto& m : entry["members"]) {
-      want[m["name"].get<std::string>()] = m["value"];
+      // A null array reads as one without entries.
+      want[m["name"].get<std::string>()] = m["value"].is_null() ? nlohmann::json::array() : m["value"];
       if (m.contains("bits")) {
         std::string bits = m["bits"];
         for (std::size_t i = 2; i < bits.size(); ++i) bits[i] = static_cast<char>(std::tolower(bits[i]));
@@ -90,7 +91,8 @@ TEST_F(ToolTest, DumpPrintsEveryReferenceFileAsItsManifestSays) {
 
 TEST_F(ToolTest, WriteTakesBackWhatDumpPrints) {
   for (const char* name :
-       {"cardata-custom", "storedata-custom", "playerdata-custom", "playercanvasdata-default"}) {
+       {"cardata-custom", "storedata-custom", "playerdata-custom", "playercanvasdata-default", "playerdata-3",
+        "playerdata-0", "playercanvasdata-14"}) {
     SCOPED_TRACE(name);
     Result dumped = run({"dump", fixture(name).string()});
     const std::string cls = nlohmann::json::parse(dumped.out)["class"];
@@ -169,8 +171,8 @@ TEST_F(ToolTest, WriteRefusesBadInputWithOneLineAndWritesNothing) {
       {"StoreManagerData", R"({"members":{},"extra":0})", R"(unknown key "extra")"},
       {"StoreManagerData", "[1]", "expected a JSON object, found array"},
       {"StoreManagerData", "{\"BubbleUpgradePrice\":", "standard input: [json.exception.parse_error"},
-      {"PlayerData", R"({"Selected":0,"Select":[true,false]})",
-       R"(member "Select": expected an array of 8 booleans)"},
+      {"PlayerData", R"({"Selected":0,"Select":{"0":true}})",
+       R"(member "Select": expected an array of booleans, found {"0":true})"},
       {"PlayerData", R"({"Selected":0,"Select":[1,0,0,0,0,0,0,0]})",
        R"(member "Select": entry 0 is 1, not true or false)"},
       {"CarIndexData", R"({"BubbleSliderUpgradeValue":5.0,"BubbleSliderUpgradeValue.bits":"0x40a00001"})",
@@ -182,6 +184,7 @@ TEST_F(ToolTest, WriteRefusesBadInputWithOneLineAndWritesNothing) {
       {"CarIndexData", R"({"BubbleSliderUpgradeValue":1e39})", "out of the range of a Single"},
       {"CarIndexData", R"({"BubbleSliderUpgradeValue":"five"})",
        R"(expected a number, "NaN", "Infinity" or "-Infinity", found "five")"},
+      {"CarIndexData", std::string(2 << 20, '['), "standard input: more than the 1048576 bytes allowed"},
       {"Store", "{}",
        R"(unknown class "Store"; expected one of CarIndexData, StoreManagerData, PlayerData, PlayerCanvasData)"},
   };
@@ -209,7 +212,9 @@ TEST_F(ToolTest, DumpAndTheArgumentsRefuseBadInputWithOneLine) {
       {{"dump", (dir_ / "cut").string()},
        (dir_ / "cut").string() + ": at byte 94: a class name claims 12 bytes, but only 5 are left"},
       {{"dump", fixture("MANIFEST.json").string()}, "at byte 0: expected the stream header (record type 0)"},
-      {{"dump", dir_.path().string()}, "cannot read " + dir_.path().string()},
+      {{"dump", dir_.path().string()},
+       "cannot read " + dir_.path().string() + ": it is a directory, not a regular file"},
+      {{"dump", "/dev/zero"}, "cannot read /dev/zero: it is a character device, not a regular file"},
       {{}, "A subcommand is required"},
       {{"dump"}, "FILE is required"},
       {{"write", "CarIndexData"}, "FILE is required"},

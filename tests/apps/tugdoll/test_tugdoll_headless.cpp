@@ -155,6 +155,7 @@ TEST(TugdollHeadless, BadArgumentsAreRefusedWithOneLine) {
       {{"--scene", "99"}, "--scene 99: content/build.json has no scene at build index 99"},
       {{"--scene", "Level 9"}, "--scene Level 9: content/build.json has no scene named \"Level 9\""},
       {{"--input", "no/such/file.txt"}, "no/such/file.txt: cannot open the input file"},
+      {{"--input", "/dev/zero"}, "/dev/zero: it is a character device, not a regular file"},
       {{"--content", "no/such/folder"}, "no content folder at no/such/folder"},
       {{"--data-dir", notDir}, "is not a folder"},
       {{"--bogus"}, "--bogus"},

@@ -46,7 +46,11 @@ class PersistanceManagerTest : public ::testing::Test {
   void run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds / 0.02 + 0.5); ++i) world_->frame(0.02);
   }
-  CarIndexData onDisk() const { return BinarySerializer::Load<CarIndexData>("cardata"); }
+  /// The record on disk once the saves asked for so far are written.
+  CarIndexData onDisk() const {
+    if (auto* pm = PersistanceManager::Instance(*world_)) pm->WaitForSaves();
+    return BinarySerializer::Load<CarIndexData>("cardata");
+  }
 
   testsupport::TempDir root_{"persistence"};
   std::unique_ptr<td::World> world_;
@@ -59,6 +63,7 @@ TEST_F(PersistanceManagerTest, FirstStartUsesDefaultsAndSavesAtOnce) {
   EXPECT_EQ(PersistanceManager::Instance(*world_)->carData.LevelIndex, 3);
   EXPECT_FALSE(fs::exists(root_ / "GameData" / "cardata"));
   w.frame(0.02);
+  PersistanceManager::Instance(*world_)->WaitForSaves();
   EXPECT_TRUE(fs::exists(root_ / "GameData" / "cardata"));
 }
 

@@ -72,6 +72,9 @@ class StreamBuilder {
     return u8(nrbf::kBinaryObjectString).i32(id).str(value);
   }
   StreamBuilder& boolArray(std::int32_t id, std::initializer_list<bool> entries) {
+    return boolArray(id, std::vector<bool>(entries));
+  }
+  StreamBuilder& boolArray(std::int32_t id, const std::vector<bool>& entries) {
     u8(nrbf::kArraySinglePrimitive).i32(id).i32(static_cast<std::int32_t>(entries.size())).u8(nrbf::kBoolean);
     for (bool b : entries) u8(b ? 1 : 0);
     return *this;

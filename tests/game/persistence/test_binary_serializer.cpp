@@ -18,6 +18,7 @@
 
 #include "fixture_files.h"
 #include "game/persistence/binary_serializer.h"
+#include "game/persistence/owned_items.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -113,7 +114,7 @@ TEST_F(BinarySerializerTest, EveryRecordRoundTripsBitForBit) {
 
   PlayerCanvasData canvas;
   canvas.Selected = 10;
-  canvas.Select.fill(true);
+  canvas.Select.assign(canvas.Select.size(), true);
   canvas.Select[4] = false;
   BinarySerializer::Save(canvas, "playercanvasdata");
   EXPECT_EQ(BinarySerializer::Load<PlayerCanvasData>("playercanvasdata").Select, canvas.Select);
@@ -127,6 +128,37 @@ TEST_F(BinarySerializerTest, ReadsTheFilesOfAnIndependentWriter) {
   EXPECT_EQ(BinarySerializer::Load<CarIndexData>("cardata").coins, 123456);
   EXPECT_EQ(BinarySerializer::Load<PlayerCanvasData>("playercanvasdata").Selected, 10);
   EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(BinarySerializerTest, PeerFilesOfAnyLengthKeepTheirLengthAndAMissingFlagIsNotOwned) {
+  fs::create_directories(dir());
+  fs::copy_file(fixtureDir() / "playerdata-3", dir() / "playerdata");
+  PlayerData player = BinarySerializer::Load<PlayerData>("playerdata");
+  EXPECT_EQ(player.Select, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(isOwned(player.Select, 2));
+  EXPECT_FALSE(isOwned(player.Select, 7)) << "past the file's flags";
+  EXPECT_FALSE(isOwned(player.Select, -1));
+  // Written back with its three entries: the peer's file but for the library name.
+  BinarySerializer::Save(player, "playerdata");
+  std::vector<std::byte> peer = fixture("playerdata-3");
+  std::vector<std::byte> expected;
+  nrbf::write(nrbf::read(peer, allRecordLayouts()), expected);
+  EXPECT_EQ(readBytes(dir() / "playerdata"), expected);
+
+  // Buying an item past the flags makes room for it; the others stay as they were.
+  markOwned(player.Select, 9);
+  EXPECT_EQ(player.Select.size(), 10u);
+  EXPECT_TRUE(isOwned(player.Select, 9));
+  EXPECT_FALSE(isOwned(player.Select, 8));
+  BinarySerializer::Save(player, "playerdata");
+  EXPECT_EQ(BinarySerializer::Load<PlayerData>("playerdata").Select, player.Select);
+
+  fs::copy_file(fixtureDir() / "playerdata-null", dir() / "playerdata", fs::copy_options::overwrite_existing);
+  player = BinarySerializer::Load<PlayerData>("playerdata");
+  EXPECT_EQ(player.Selected, 1);
+  EXPECT_TRUE(player.Select.empty());
+  EXPECT_FALSE(isOwned(player.Select, 0));
+  EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
 TEST_F(BinarySerializerTest, ATornWriteLeavesTheOldFileReadable) {
@@ -211,16 +243,29 @@ TEST_F(BinarySerializerTest, AFileThatCannotBeReadIsKeptAsideToo) {
   EXPECT_TRUE(fs::exists(dir() / "storedata.corrupt-2"));
 }
 
-TEST_F(BinarySerializerTest, ASaveThatCannotBeWrittenIsLoggedAndKeepsTheOldFile) {
+TEST_F(BinarySerializerTest, ASaveThatCannotBeWrittenIsLoggedOnceAndKeepsTheOldFile) {
   BinarySerializer::Save(CarIndexData{}, "cardata");
-  fs::create_directories(dir() / "cardata.tmp" / "blocker");  // the temporary file cannot be created
+  // A file where the spare should be made cannot be moved aside past the last kept name.
+  fs::create_directories(dir() / "cardata.tmp");
+  for (int n = 1; n <= td::kMaxKeptAside; ++n) writeRaw("cardata.tmp.corrupt-" + std::to_string(n), "");
   CarIndexData car;
   car.coins = 5;
   BinarySerializer::Save(car, "cardata");
-  ASSERT_EQ(log_.size(), 1u);
-  EXPECT_NE(log_[0].find("Cannot save: cannot create " + (dir() / "cardata.tmp").string()), std::string::npos)
+  BinarySerializer::Save(car, "cardata");
+  ASSERT_EQ(log_.size(), 1u) << "a failure that repeats is logged once";
+  EXPECT_NE(log_[0].find("Cannot save: cannot keep aside " + (dir() / "cardata.tmp").string()),
+            std::string::npos)
       << log_[0];
   EXPECT_EQ(BinarySerializer::Load<CarIndexData>("cardata").coins, 1000);
+
+  // Once saves work again, a new failure is told again.
+  fs::remove(dir() / "cardata.tmp");
+  BinarySerializer::Save(car, "cardata");
+  EXPECT_EQ(BinarySerializer::Load<CarIndexData>("cardata").coins, 5);
+  fs::remove(dir() / "cardata.tmp");
+  fs::create_directories(dir() / "cardata.tmp");
+  BinarySerializer::Save(car, "cardata");
+  EXPECT_EQ(log_.size(), 2u);
 }
 
 struct NotARecord {

@@ -204,15 +204,6 @@ TEST(NrbfReader, RefusesMalformedStreamsSayingWhatAndWhere) {
          return std::pair{b.bytes, at};
        },
        "expected an array length of 0 or more, found -1"},
-      {"array of the wrong length",
-       [] {
-         B b = playerClass(start());
-         b.i32(0);
-         std::size_t at = here(b);
-         b.reference(3).boolArray(3, {1, 1, 1, 1, 1, 1, 1}).end();
-         return std::pair{b.bytes, at};
-       },
-       "expected 8 entries in member \"Select\" of PlayerData, found 7"},
       {"array of another type",
        [] {
          B b = playerClass(start());
@@ -223,15 +214,6 @@ TEST(NrbfReader, RefusesMalformedStreamsSayingWhatAndWhere) {
          return std::pair{b.end().bytes, at};
        },
        "expected member \"Select\" of PlayerData to be an array of Boolean, found object 3"},
-      {"null array",
-       [] {
-         B b = playerClass(start());
-         b.i32(0);
-         std::size_t at = here(b);
-         return std::pair{b.u8(kObjectNull).end().bytes, at};
-       },
-       "expected an array of Boolean or a reference to one for member \"Select\" of PlayerData, found record "
-       "type 10"},
       {"reference to nothing",
        [] {
          B b = playerClass(start());
@@ -445,11 +427,11 @@ TEST(NrbfReader, AcceptsOtherIdsLibraryNamesAndMemberOrders) {
   b.reference(-40).i32(6).boolArray(-40, {0, 1, 0, 0, 0, 0, 0, 1}).end();
   PlayerData p = fromValues<PlayerData>(read(b.bytes, allRecordLayouts()));
   EXPECT_EQ(p.Selected, 6);
-  EXPECT_EQ(p.Select, (std::array<bool, 8>{false, true, false, false, false, false, false, true}));
+  EXPECT_EQ(p.Select, (std::vector<bool>{false, true, false, false, false, false, false, true}));
 }
 
 TEST(NrbfReader, AcceptsTheArrayBeforeTheRootInlineOrAsABinaryArray) {
-  const std::array<bool, 8> want{true, false, false, false, false, false, false, true};
+  const std::vector<bool> want{true, false, false, false, false, false, false, true};
   {
     SCOPED_TRACE("array first");
     B b = start();
@@ -472,6 +454,27 @@ TEST(NrbfReader, AcceptsTheArrayBeforeTheRootInlineOrAsABinaryArray) {
     for (bool x : want) b.u8(x ? 1 : 0);
     EXPECT_EQ(fromValues<PlayerData>(read(b.end().bytes, allRecordLayouts())).Select, want);
   }
+}
+
+TEST(NrbfReader, ReadsArraysOfAnyLengthAndANullArrayAsEmptyAndWritesTheLengthBack) {
+  for (std::size_t n : {0u, 3u, 20u, 1000u}) {
+    SCOPED_TRACE(n);
+    std::vector<bool> flags(n, false);
+    for (std::size_t i = 0; i < n; i += 3) flags[i] = true;
+    B b = playerClass(start());
+    b.i32(1).reference(3).boolArray(3, flags).end();
+    const RecordValues v = read(b.bytes, allRecordLayouts());
+    ASSERT_EQ(v.flags.size(), n);
+    EXPECT_EQ(v.flags, flags);
+    std::vector<std::byte> written;
+    write(v, written, kLibraryName);
+    EXPECT_EQ(read(written, allRecordLayouts()), v);
+  }
+  B b = playerClass(start());
+  b.i32(4).u8(kObjectNull).end();
+  const PlayerData p = fromValues<PlayerData>(read(b.bytes, allRecordLayouts()));
+  EXPECT_EQ(p.Selected, 4);
+  EXPECT_TRUE(p.Select.empty());
 }
 
 TEST(NrbfReader, AcceptsARootWithoutMemberTypes) {

@@ -270,6 +270,7 @@ TEST(EffectorSpends, ReachTheDiskWithinASecondOrAtQuitWhenPaused) {
     L.cursor().BubbleButton(false);
     L.cursor().CarButton();
     L.w.seconds(1.02);
+    PersistanceManager::Instance(*L.w)->WaitForSaves();
     const CarIndexData before = BinarySerializer::Load<CarIndexData>("cardata");
     if (!paused) {
       EXPECT_EQ(before.HowManyBubblesLeft, 9);

@@ -2,8 +2,12 @@
 // the events reaching td::Input before their frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/backend/headless/input_script.h"
 #include "platform/core/world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -17,10 +21,12 @@ TEST(InputScript, ReadsEveryEventKind) {
       "at 4 key 27\n"
       "at 5 touch began 0 100 200\n"
       "at 6 touch moved 0 110 210\n"
-      "at 7 touch ended 3 1e3 0\n",
+      "at 7 touch ended 3 1e3 0\n"
+      "at 8 app background\n"
+      "at 9 app foreground\n",
       "script.txt");
   const auto& e = s.events();
-  ASSERT_EQ(e.size(), 7u);
+  ASSERT_EQ(e.size(), 9u);
   EXPECT_EQ(e[0].kind, Kind::PointerDown);
   EXPECT_EQ(e[0].position, td::Vec2(960, 540));
   EXPECT_EQ(e[1].kind, Kind::PointerMove);
@@ -35,6 +41,13 @@ TEST(InputScript, ReadsEveryEventKind) {
   EXPECT_EQ(e[6].phase, td::TouchPhase::Ended);
   EXPECT_EQ(e[6].touchId, 3);
   EXPECT_EQ(e[6].position, td::Vec2(1000, 0));
+  EXPECT_EQ(e[7].kind, Kind::AppBackground);
+  EXPECT_EQ(e[8].kind, Kind::AppForeground);
+  td::World world;
+  s.feed(8, world.service<td::Input>(), &world);
+  EXPECT_TRUE(world.inBackground());
+  s.feed(9, world.service<td::Input>(), &world);
+  EXPECT_FALSE(world.inBackground());
   for (size_t i = 0; i < e.size(); ++i) {
     EXPECT_EQ(e[i].frame, static_cast<long long>(i + 1));
     EXPECT_EQ(e[i].line, static_cast<int>(i + 1));
@@ -69,15 +82,15 @@ TEST(InputScript, RefusesBadLinesNamingFileAndLine) {
     const char* line;
     const char* message;
   } cases[] = {
-      {"pointer down 1 2", "expected 'at FRAME pointer|key|touch ...', got 'pointer'"},
-      {"at", "expected 'at FRAME pointer|key|touch ...'"},
-      {"at 5", "expected 'at FRAME pointer|key|touch ...'"},
+      {"pointer down 1 2", "expected 'at FRAME pointer|key|touch|app ...', got 'pointer'"},
+      {"at", "expected 'at FRAME pointer|key|touch|app ...'"},
+      {"at 5", "expected 'at FRAME pointer|key|touch|app ...'"},
       {"at x pointer up", "FRAME expects a whole number, got 'x'"},
       {"at 1.5 pointer up", "FRAME expects a whole number, got '1.5'"},
       {"at 0 pointer up", "FRAME must be at least 1, got 0"},
       {"at -3 pointer up", "FRAME must be at least 1, got -3"},
       {"at 99999999999999999999 pointer up", "FRAME expects a whole number, got '99999999999999999999'"},
-      {"at 1 mouse down 1 2", "unknown event 'mouse' (pointer, key or touch)"},
+      {"at 1 mouse down 1 2", "unknown event 'mouse' (pointer, key, touch or app)"},
       {"at 1 pointer", "expected 'at FRAME pointer down|move X Y' or 'at FRAME pointer up'"},
       {"at 1 pointer press 1 2", "unknown pointer action 'press' (down, move or up)"},
       {"at 1 pointer down 1", "expected 'at FRAME pointer down X Y'"},
@@ -91,6 +104,8 @@ TEST(InputScript, RefusesBadLinesNamingFileAndLine) {
       {"at 1 key -1", "CODE must be at least 0, got -1"},
       {"at 1 key 99999999999", "CODE is too large"},
       {"at 1 touch", "expected 'at FRAME touch began|moved|ended ID X Y'"},
+      {"at 1 app sleep", "unknown app move 'sleep' (background or foreground)"},
+      {"at 1 app", "expected 'at FRAME app background|foreground'"},
       {"at 1 touch start 0 1 2", "unknown touch phase 'start' (began, moved or ended)"},
       {"at 1 touch began 0 1", "expected 'at FRAME touch began|moved|ended ID X Y'"},
       {"at 1 touch began x 1 2", "ID expects a whole number, got 'x'"},
@@ -115,6 +130,34 @@ TEST(InputScript, AMissingFileIsAnErrorThatNamesIt) {
   } catch (const td::InputScriptError& e) {
     EXPECT_EQ(std::string(e.what()), "no/such/input.txt: cannot open the input file");
   }
+}
+
+TEST(InputScript, RefusesAnythingButARegularFileOfBoundedSize) {
+  testsupport::TempDir dir("input");
+  const std::filesystem::path big = dir / "big.txt";
+  { std::ofstream(big) << "# a long comment\n"; }
+  std::filesystem::resize_file(big, td::InputScript::kMaxScriptBytes + 1);
+  dir.write("real.txt", "at 2 key 27\n");
+  std::filesystem::create_symlink(dir / "real.txt", dir / "link.txt");
+  struct Case {
+    std::filesystem::path file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", "/dev/zero: it is a character device, not a regular file"},
+      {dir.path(), dir.path().string() + ": it is a directory, not a regular file"},
+      {big, big.string() + ": it holds 16777217 bytes, more than the 16777216 allowed"},
+  };
+  for (const Case& c : cases) {
+    try {
+      td::InputScript::load(c.file);
+      ADD_FAILURE() << "loaded " << c.file;
+    } catch (const td::InputScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // A link that a person made to a script is followed.
+  EXPECT_EQ(td::InputScript::load(dir / "link.txt").events().size(), 1u);
 }
 
 TEST(InputScript, FeedsEachFrameItsEventsInScreenPixelsFromTheTopLeft) {

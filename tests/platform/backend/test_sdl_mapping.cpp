@@ -161,6 +161,29 @@ TEST_F(SdlInputTest, LosingFocusLetsGoOfPointerAndFingers) {
   EXPECT_TRUE(input_.touches().empty());
 }
 
+TEST(AppMove, TheAppGoesToTheBackgroundWhenTheSystemSaysOrTheWindowIsMinimised) {
+  auto event = [](Uint32 type, Uint8 windowEvent = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.window.event = windowEvent;
+    return e;
+  };
+  struct Case {
+    SDL_Event event;
+    td::AppMove move;
+  } cases[] = {
+      {event(SDL_APP_WILLENTERBACKGROUND), td::AppMove::kToBackground},
+      {event(SDL_APP_DIDENTERBACKGROUND), td::AppMove::kToBackground},
+      {event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED), td::AppMove::kToBackground},
+      {event(SDL_APP_WILLENTERFOREGROUND), td::AppMove::kToForeground},
+      {event(SDL_APP_DIDENTERFOREGROUND), td::AppMove::kToForeground},
+      {event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED), td::AppMove::kToForeground},
+      {event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), td::AppMove::kNone},
+      {event(SDL_KEYDOWN), td::AppMove::kNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(td::appMoveOf(c.event), c.move) << c.event.type;
+}
+
 TEST(RadialOutline, SweepsFromTwelveOClockThroughTheCornersItPasses) {
   std::vector<td::Vec2> o;
   td::radialOutline(0, true, o);

@@ -41,6 +41,7 @@ class Recorder : public td::Behaviour {
   void onDisabled() override { note("disabled"); }
   void onDestroyed() override { note("destroyed"); }
   void onAppQuit() override { note("quit"); }
+  void onAppBackground() override { note("background"); }
   void Ping() { note("ping"); }
   void Say(std::string s) { note("say " + s); }
   bool verbose = false;
@@ -68,13 +69,15 @@ inline TD_DEFINE_COMPONENT(Recorder)
   td::Color Tint;
   bool Flag = false;
   std::string Name;
+  int Count = 0;
 };
 inline void Quiet::reflect(td::Reflect<Quiet>& r) {
   r.field("Speed", &Quiet::Speed)
       .field("Dir", &Quiet::Dir)
       .field("Tint", &Quiet::Tint)
       .field("Flag", &Quiet::Flag)
-      .field("Name", &Quiet::Name);
+      .field("Name", &Quiet::Name)
+      .field("Count", &Quiet::Count);
 }
 inline TD_DEFINE_COMPONENT(Quiet)
 

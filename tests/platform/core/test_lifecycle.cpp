@@ -211,6 +211,27 @@ TEST_F(Lifecycle, AppQuitRunsOnceForEveryCreatedComponent) {
   EXPECT_TRUE(world.quitRequested());
 }
 
+TEST_F(Lifecycle, GoingToTheBackgroundTellsEveryCreatedComponentOncePerVisit) {
+  auto& a = world.createObject("a");
+  a.addComponent<Recorder>().Label = "a";
+  auto& b = world.createObject("b");
+  b.setActive(false);
+  b.addComponent<Recorder>().Label = "b";
+  journal().clear();
+  world.enterBackground();
+  world.enterBackground();  // a second notice of the same visit (two events of one minimise)
+  EXPECT_EQ(journal(), (Journal{"a:background"}));
+  EXPECT_TRUE(world.inBackground());
+  world.enterForeground();
+  world.frame(0.02);
+  world.enterBackground();
+  EXPECT_EQ(journal(), (Journal{"a:background", "a:started", "a:background"}));
+  world.quit();
+  world.enterForeground();
+  world.enterBackground();  // after the quit nothing is told any more
+  EXPECT_EQ(journal(), (Journal{"a:background", "a:started", "a:background", "a:quit"}));
+}
+
 TEST_F(Lifecycle, HandlersWithoutBodiesAreDroppedFromTheFrameLists) {
   // The quiet component has no handlers; a frame with it must still work and run the recorder.
   auto& o = world.createObject("o");

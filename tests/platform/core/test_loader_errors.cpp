@@ -50,6 +50,40 @@ TEST(LoaderErrors, EveryErrorNamesTheFileTheObjectAndTheField) {
        "content/scenes/s.json: object 'A': \"layer\" expects a whole number 0..31"},
       {"nameless object", R"({"objects":[{"tag":"x"}]})",
        "content/scenes/s.json: an object needs a \"name\""},
+      {"float past a float", R"({"objects":[{"name":"A","components":[{"type":"Quiet","Speed":1e39}]}]})",
+       "content/scenes/s.json: object 'A': field 'Speed' expects a number within the range of a float (at "
+       "most 3.4e38 either way), got 1e+39"},
+      {"float past a double", R"({"objects":[{"name":"A","components":[{"type":"Quiet","Speed":-1e400}]}]})",
+       "content/scenes/s.json: number overflow parsing '-1e400'"},
+      {"vector past a float", R"({"objects":[{"name":"A","components":[{"type":"Quiet","Dir":[0,1e308]}]}]})",
+       "content/scenes/s.json: object 'A': field 'Dir' expects a number within the range of a float (at most "
+       "3.4e38 either way), got 1e+308"},
+      {"colour past a float",
+       R"({"objects":[{"name":"A","components":[{"type":"Quiet","Tint":[1e39,0,0]}]}]})",
+       "content/scenes/s.json: object 'A': field 'Tint' expects a number within the range of a float (at "
+       "most 3.4e38 either way), got 1e+39"},
+      {"position past a float", R"({"objects":[{"name":"A","position":[1e39,0]}]})",
+       "content/scenes/s.json: object 'A': field 'position' expects a number within the range of a float (at "
+       "most 3.4e38 either way), got 1e+39"},
+      {"rotation past a float", R"({"objects":[{"name":"A","rotation":1e300}]})",
+       "content/scenes/s.json: object 'A': field 'rotation' expects a number within the range of a float (at "
+       "most 3.4e38 either way), got 1e+300"},
+      {"scale past a float", R"({"objects":[{"name":"A","scale":-1e39}]})",
+       "content/scenes/s.json: object 'A': field 'scale' expects a number within the range of a float (at "
+       "most 3.4e38 either way), got -1e+39"},
+      {"whole number past an int",
+       R"({"objects":[{"name":"A","components":[{"type":"Quiet","Count":4294967296}]}]})",
+       "content/scenes/s.json: object 'A': field 'Count' expects a whole number from -2147483648 to "
+       "2147483647, got 4294967296"},
+      {"whole number as a huge real",
+       R"({"objects":[{"name":"A","components":[{"type":"Quiet","Count":1e30}]}]})",
+       "content/scenes/s.json: object 'A': field 'Count' expects a whole number from -2147483648 to "
+       "2147483647, got 1e+30"},
+      {"fraction for a whole number",
+       R"({"objects":[{"name":"A","components":[{"type":"Quiet","Count":2.5}]}]})",
+       "content/scenes/s.json: object 'A': field 'Count' expects a whole number, got 2.5"},
+      {"layer that wraps to 0", R"({"objects":[{"name":"A","layer":4294967296}]})",
+       "content/scenes/s.json: object 'A': \"layer\" expects a whole number 0..31"},
       {"not a scene", R"([1,2])", "content/scenes/s.json: expects {\"objects\": [...]}"},
   };
   for (const Case& c : cases) {
@@ -83,6 +117,25 @@ TEST(LoaderErrors, BrokenFilesAndBuildLists) {
     FAIL();
   } catch (const td::ContentError& e) {
     EXPECT_STREQ(e.what(), "content/build.json: scene entry 1 repeats or misuses build index 0");
+  }
+  const Case lists[] = {
+      {"leaves the folder", R"({"scenes":[{"index":0,"name":"S","file":"scenes/../../s.json"}]})",
+       "content/build.json: scene entry 0 names the file \"scenes/../../s.json\", which is not inside the "
+       "content folder"},
+      {"absolute", R"({"scenes":[{"index":0,"name":"S","file":"/etc/hostname"}]})",
+       "content/build.json: scene entry 0 names the file \"/etc/hostname\", which is not inside the content "
+       "folder"},
+      {"index that wraps", R"({"scenes":[{"index":4294967296,"name":"S","file":"scenes/s.json"}]})",
+       "content/build.json: scene entry 0 has the build index 4294967296, not one from 0 to 2147483647"},
+  };
+  for (const Case& c : lists) {
+    dir.write("build.json", c.scene);
+    try {
+      world.loadBuildList();
+      ADD_FAILURE() << c.what;
+    } catch (const td::ContentError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+    }
   }
   dir.write("build.json", R"({"scenes":[{"index":0,"name":"S","file":"scenes/s.json"}]})");
   dir.write("scenes/s.json", "{\"objects\": [ {\"name\": \"A\",, } ]}");

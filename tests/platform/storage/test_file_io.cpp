@@ -51,16 +51,19 @@ TEST_F(FileIo, AnAtomicWriteReplacesTheFileAndLeavesNothingBeside) {
   }
 }
 
-TEST_F(FileIo, AReusedSpareHoldsThePreviousContentsAndIsCutToSize) {
+TEST_F(FileIo, TheSpareHoldsThePreviousContents) {
   dir_.write("f", "old contents, longer than the rest");
-  td::writeFileAtomically(dir_ / "f", bytesOf("new"), td::Durability::kProcessCrash, td::Spare::kReuse);
+  td::writeFileAtomically(dir_ / "f", bytesOf("new"), td::Durability::kProcessCrash,
+                          td::Backup::kKeepPrevious);
   EXPECT_EQ(dir_.read("f"), "new");
   EXPECT_EQ(dir_.read(td::temporaryPathFor("f")), "old contents, longer than the rest");
-  td::writeFileAtomically(dir_ / "f", bytesOf("second"), td::Durability::kProcessCrash, td::Spare::kReuse);
+  td::writeFileAtomically(dir_ / "f", bytesOf("second"), td::Durability::kProcessCrash,
+                          td::Backup::kKeepPrevious);
   EXPECT_EQ(dir_.read("f"), "second");
   EXPECT_EQ(dir_.read(td::temporaryPathFor("f")), "new");
   // The first write of a file has nothing to swap with.
-  td::writeFileAtomically(dir_ / "g", bytesOf("first"), td::Durability::kPowerLoss, td::Spare::kReuse);
+  td::writeFileAtomically(dir_ / "g", bytesOf("first"), td::Durability::kPowerLoss,
+                          td::Backup::kKeepPrevious);
   EXPECT_EQ(dir_.read("g"), "first");
 }
 

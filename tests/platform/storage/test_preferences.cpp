@@ -80,7 +80,7 @@ TEST_F(PreferencesTest, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
 }
 
 TEST_F(PreferencesTest, AFailedWriteIsLoggedAndTheValueKeptInMemory) {
-  std::filesystem::create_directories(dir_ / "data" / "preferences.json.tmp" / "blocker");
+  dir_.write("data", "a file where the folder should be");
   td::Preferences p = open();
   p.setInt("Consent", 1);
   EXPECT_EQ(p.getInt("Consent"), 1);
