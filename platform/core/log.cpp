@@ -5,6 +5,12 @@
 namespace td {
 
 void Log::write(std::string_view line) {
+  // The oldest half goes in one step, so each line costs its move once on average.
+  if (lines_.size() >= kMaxLines) {
+    const size_t drop = lines_.size() - kMaxLines / 2;
+    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(drop));
+    taken_ = taken_ > drop ? taken_ - drop : 0;
+  }
   lines_.emplace_back(line);
   if (echo_) std::fprintf(echo_, "%.*s\n", static_cast<int>(line.size()), line.data());
 }

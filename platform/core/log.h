@@ -1,4 +1,5 @@
-// The developer log: lines kept in memory (tests and the trace read them) and optionally echoed.
+// The developer log: the latest lines kept in memory (tests and the trace read them) and optionally
+// echoed.
 #pragma once
 
 #include <cstdio>
@@ -10,6 +11,9 @@ namespace td {
 
 class Log {
  public:
+  /// Lines kept in memory: a long run keeps the latest, so the log never grows without end.
+  static constexpr size_t kMaxLines = 10000;
+
   void write(std::string_view line);
   const std::vector<std::string>& lines() const { return lines_; }
   /// Lines written since the last call (the trace prints them per frame).

@@ -114,6 +114,26 @@ TEST(SaveCrashConsistency, APowerCutAfterAnyOperationLeavesTheOldRecordOrTheNew)
   EXPECT_EQ(lostOrTorn(cuts), 0);
 }
 
+TEST(SaveCrashConsistency, ACutWhileThePreviousSaveIsPutBackLosesNothing) {
+  RecordingFileSystem disk;
+  disk.seed("/data/GameData/cardata", "damaged");
+  disk.seed("/data/GameData/cardata.tmp", streamOf(record(7)));
+  std::vector<Cut> cuts;
+  {
+    SaveStore store("/data", &disk);
+    int during = 7;
+    disk.observe([&] {
+      for (RecordingFileSystem& state : disk.crashStates()) cuts.push_back({std::move(state), 7, during});
+    });
+    EXPECT_TRUE(same(BinarySerializer::Load<CarIndexData>("cardata"), record(7)));
+    during = 8;
+    BinarySerializer::Save(record(8), "cardata");
+    disk.observe({});
+  }
+  ASSERT_GT(cuts.size(), 10u);
+  EXPECT_EQ(lostOrTorn(cuts), 0);
+}
+
 TEST(SaveCrashConsistency, WithoutFlushingTheModelDoesLoseSaves) {
   // The same run without flushes must fail the check, or the model would prove nothing.
   BinarySerializer::durability = td::Durability::kProcessCrash;
