@@ -132,6 +132,20 @@ TEST(MenuLabels, TheBubbleBadgeAndTheCoinTotalShowTheSavedRecordAtTheStart) {
   EXPECT_EQ(m.label("MenuCanvas/TopBar/CoinPanel/CoinText"), "12");
 }
 
+TEST(MenuLabels, BackFromAPausedLevelTheMenuRunsAtNormalSpeedWithTheGameOfTheLevel) {
+  Menu m;
+  ASSERT_TRUE(m.w.enterFromMenu("Level 1")) << m.w->failure();
+  PersistanceManager::Instance(*m.w)->carData.coins = 1234;
+  m.w->setTimeScale(0);
+  m.w->loadScene(0);
+  m.w.frames(2);
+  EXPECT_EQ(m.w->activeSceneIndex(), 0);
+  EXPECT_EQ(m.w->time().timeScale, 1);
+  EXPECT_EQ(m.w->findObjectsOfType<PersistanceManager>().size(), 1u);
+  EXPECT_EQ(m.label("MenuCanvas/TopBar/CoinPanel/CoinText"), "1234");
+  EXPECT_EQ(m.w.obj("CactusSpawner").childCount(), 2u);
+}
+
 TEST(MenuQuitPanel, TheBackKeyOpensAndClosesItAndStayClosesIt) {
   Menu m;
   m.open();
