@@ -184,13 +184,16 @@ TEST(MenuFromShop, BackKeyPressesInTheTwoSecondsShowThePanelOnlyAfterwards) {
   m.open();
   EXPECT_EQ(m.w.get<td::Animator>("Main Camera").currentState(), "OutOfShop");
   EXPECT_TRUE(m.menu().NotPressedShop);
+  td::Object& sign = m.w.obj("StoreEntrance/Sign");
+  sign.setActive(false);
   m.backKey();
   m.w.seconds(1.8);
   EXPECT_FALSE(m.shown("MenuCanvas/QuitPanel")) << "the panel showed during the flight back";
+  EXPECT_FALSE(sign.activeSelf());
   m.w.seconds(0.3);
   EXPECT_FALSE(m.menu().NotPressedShop);
   EXPECT_TRUE(m.shown("MenuCanvas/QuitPanel"));
-  EXPECT_TRUE(m.shown("StoreEntrance/Sign"));
+  EXPECT_TRUE(sign.activeSelf());
   EXPECT_EQ(m.w.get<td::Animator>("Main Camera").currentState(), "Menu");
 }
 
