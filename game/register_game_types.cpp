@@ -21,6 +21,10 @@
 #include "game/level_objects/star_shine.h"
 #include "game/level_objects/tnt_script.h"
 #include "game/level_objects/water_effect.h"
+#include "game/menu/cactus_manager_main_menu.h"
+#include "game/menu/main_camera_script.h"
+#include "game/menu/main_menu_manager.h"
+#include "game/menu/storebutton_behaviour.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/player/camera_script.h"
 #include "game/player/cursor_time_out_slider.h"
@@ -67,4 +71,9 @@ void registerGameTypes(td::TypeRegistry& types) {
   types.add<RandomizeAudio>();
   types.add<Star_Shine>();
   types.add<Water_Effect>();
+  // Main menu
+  types.add<CactusManagerMainMenu>();
+  types.add<MainCameraScript>();
+  types.add<MainMenuManager>();
+  types.add<StorebuttonBehaviour>();
 }

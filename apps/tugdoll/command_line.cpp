@@ -106,7 +106,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
               "folder]"))
       ->type_name("DIR");
   app.add_option("--input", cl.input, wrap("Headless: timed input script"))->type_name("FILE");
-  app.add_option("--trace", trace, wrap("Headless: print one JSON line per frame with these objects"))
+  app.add_option("--trace", trace,
+                 wrap("Headless: print one JSON line per frame with these objects; PATH/* "
+                      "stands for the direct children of PATH"))
       ->type_name("NAME[,NAME...]");
   app.add_option("--content", cl.contentDir, wrap("Content folder [default: " + defaultContent + "]"))
       ->type_name("DIR");

@@ -60,14 +60,27 @@ void TraceWriter::appendString(std::string& out, const std::string& s) {
   out += '"';
 }
 
+TraceWriter::TraceWriter(const std::vector<std::string>& names) {
+  static const std::string kChildren = "/*";
+  for (const std::string& n : names) {
+    if (n.size() > kChildren.size() &&
+        n.compare(n.size() - kChildren.size(), kChildren.size(), kChildren) == 0)
+      parents_.insert(n.substr(0, n.size() - kChildren.size()));
+    else
+      names_.insert(n);
+  }
+}
+
 std::string TraceWriter::line(World& world) const {
   std::string out = "{\"frame\":" + std::to_string(world.time().frameCount) + ",\"time\":";
   appendNumber(out, world.time().time);
   out += ",\"scene\":" + std::to_string(world.activeSceneIndex()) + ",\"objects\":[";
   bool first = true;
-  if (!names_.empty()) {
+  if (!names_.empty() || !parents_.empty()) {
     world.forEachObject([&](Object& o) {
-      if (!o.activeInHierarchy() || !names_.count(o.name())) return;  // hidden objects are not listed
+      if (!o.activeInHierarchy()) return;  // hidden objects are not listed
+      const bool child = !parents_.empty() && o.parent() && parents_.count(o.parent()->path());
+      if (!child && !names_.count(o.name())) return;
       if (!first) out += ',';
       first = false;
       out += "{\"name\":";
@@ -82,7 +95,9 @@ std::string TraceWriter::line(World& world) const {
       appendNumber(out, p.y);
       out += ',';
       appendNumber(out, p.z);
-      out += "]}";
+      out += "],\"rot\":";
+      appendNumber(out, o.transform().angleZ());
+      out += '}';
     });
   }
   out += "],\"log\":[";

@@ -1,8 +1,10 @@
 // The per-frame trace of a headless run: one JSON line after each frame with the frame number, game
-// time, active scene, the listed objects (by name, in scene order) and the frame's log lines.
+// time, active scene, the listed objects (in scene order) and the frame's log lines. An object is listed
+// by its name, or as a direct child of PATH when "PATH/*" is asked for. "rot" is the rotation about the
+// depth axis in degrees, in (-180, 180].
 //
 //   {"frame":1,"time":0.016666666666666666,"scene":0,"objects":[{"name":"Torso","path":"Player/Torso",
-//    "active":true,"layer":9,"pos":[1.5,2,0]}],"log":["Audio Play"]}
+//    "active":true,"layer":9,"pos":[1.5,2,0],"rot":-12.5}],"log":["Audio Play"]}
 //
 // Numbers print in their shortest exact form, so the same run gives the same bytes.
 #pragma once
@@ -17,7 +19,7 @@ class World;
 
 class TraceWriter {
  public:
-  explicit TraceWriter(std::vector<std::string> names) : names_(names.begin(), names.end()) {}
+  explicit TraceWriter(const std::vector<std::string>& names);
   /// The line for the frame that has just run (without the newline). Takes the world's new log lines.
   std::string line(World& world) const;
 
@@ -27,6 +29,8 @@ class TraceWriter {
 
  private:
   std::set<std::string> names_;
+  /// The parents whose direct children are listed ("PATH/*").
+  std::set<std::string> parents_;
 };
 
 }  // namespace td

@@ -133,6 +133,33 @@ TEST(TugdollHeadless, TerminateAndInterruptEndTheGameAsItsQuitDoesWithTheQuitSav
   }
 }
 
+TEST(TugdollHeadless, TheMenusQuitButtonEndsTheRunAfterItsFrameWithTheQuitSave) {
+  TempDir data;
+  const fs::path script = data / "input.txt";
+  // At 1/60 s a frame, all of it well inside the second before the next periodic save: a bubble refill,
+  // then the back key and the quit button of the panel it opens (screen pixels of the shipped menu).
+  std::ofstream(script) << "at 3 pointer down 1770 130\nat 4 pointer up\n"
+                           "at 8 pointer down 1080 720\nat 9 pointer up\n"
+                           "at 12 key 27\n"
+                           "at 14 pointer down 770 650\nat 15 pointer up\n";
+  const RunResult r = headless({"--frames", "600", "--input", script.string(), "--trace", "QuitPanel"}, data);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::istringstream in(r.out);
+  std::vector<nlohmann::json> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+  ASSERT_EQ(lines.size(), 15u) << "the run did not end with the frame of the quit";
+  EXPECT_TRUE(lines[10]["objects"].empty());
+  EXPECT_EQ(lines[12]["objects"].size(), 1u) << "the back key did not show the quit panel";
+  EXPECT_EQ(lines[14]["log"], nlohmann::json::parse(R"(["quitting!"])"));
+  const RunResult dump =
+      apptest::runProgram(TUGDOLL_SAVE_TOOL, {"dump", (data / "GameData" / "cardata").string()});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  const nlohmann::json saved = nlohmann::json::parse(dump.out)["members"];
+  EXPECT_EQ(saved["coins"], 800);
+  EXPECT_EQ(saved["HowManyBubblesLeft"], 11);
+}
+
 TEST(TugdollHeadless, BadArgumentsAreRefusedWithOneLine) {
   TempDir data, dir;
   dir.write("plain.txt", "x");

@@ -50,15 +50,18 @@ class Player {
     }
     w_.release();
   }
-  /// A fall from high enough to break the neck.
+  /// A fall into the pit after the step, down to the kill zone. (Dropped lying flat, the character
+  /// lands head and body together and survives even high drops onto flat ground.)
   void fall() {
-    character().transform().setPosition(character().transform().position() + td::Vec3{0, 18, 0});
+    const td::Vec3 by{kPitX - torso().x, 2, 0};
+    character().transform().setPosition(character().transform().position() + by);
     for (auto& part : character().children())
       if (auto* body = part->getComponent<td::Rigidbody2D>()) body->setVelocity({0, 0});
   }
   double played() const { return played_; }
 
   static constexpr double kDt = 0.1;  // five physics steps a frame
+  static constexpr float kPitX = -12;
 
  private:
   gametest::GameWorld& w_;

@@ -89,6 +89,21 @@ TEST(HeadlessRunner, TraceLinesHoldTheListedObjectsInSceneOrderAndTheFramesLog) 
   EXPECT_TRUE(v[2]["log"].empty());
 }
 
+TEST(HeadlessRunner, PathStarListsTheDirectChildrenWithTheirRotation) {
+  Game g;
+  g.world_.find("Player/Torso")->transform().setLocalRotation(td::Quat::aroundZ(-30));
+  g.world_.createObject("Grandchild", g.world_.find("Player/Torso"));
+  const td::HeadlessResult r = g.run("", 1, {"Player/*", "Other"});
+  ASSERT_TRUE(r.ok) << r.error;
+  const json objects = g.lines()[0]["objects"];
+  // Not Player itself, not the hidden child, not the grandchild.
+  ASSERT_EQ(objects.size(), 2u) << objects.dump();
+  EXPECT_EQ(objects[0]["path"], "Player/Torso");
+  EXPECT_NEAR(objects[0]["rot"].get<double>(), -30, 1e-4);
+  EXPECT_EQ(objects[1]["path"], "Other");
+  EXPECT_EQ(objects[1]["rot"], 0);
+}
+
 TEST(HeadlessRunner, NumbersPrintInTheirShortestExactForm) {
   Game g;
   g.run("", 1, {"Player"});
