@@ -63,6 +63,7 @@ class LineParser {
 
 InputScript InputScript::parse(std::string_view text, const std::string& fileName) {
   InputScript script;
+  script.fileName_ = fileName;
   int lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -75,8 +76,9 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
     const auto w = words(line);
     if (w.empty()) continue;
     LineParser p(fileName, lineNo);
-    if (w[0] != "at") p.fail("expected 'at FRAME pointer|key|touch ...', got '" + std::string(w[0]) + "'");
-    if (w.size() < 3) p.fail("expected 'at FRAME pointer|key|touch ...'");
+    if (w[0] != "at")
+      p.fail("expected 'at FRAME pointer|key|touch|tap ...', got '" + std::string(w[0]) + "'");
+    if (w.size() < 3) p.fail("expected 'at FRAME pointer|key|touch|tap ...'");
 
     ScriptedEvent e;
     e.line = lineNo;
@@ -115,8 +117,12 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
       if (id > std::numeric_limits<int>::max()) p.fail("ID is too large");
       e.touchId = static_cast<int>(id);
       e.position = {p.coordinate(w[5], "X"), p.coordinate(w[6], "Y")};
+    } else if (w[2] == "tap") {
+      p.count(w, 4, "tap NAME");
+      e.kind = ScriptedEvent::Kind::Tap;
+      e.target = std::string(w[3]);
     } else {
-      p.fail("unknown event '" + std::string(w[2]) + "' (pointer, key or touch)");
+      p.fail("unknown event '" + std::string(w[2]) + "' (pointer, key, touch or tap)");
     }
     script.events_.push_back(e);
   }
@@ -134,10 +140,14 @@ InputScript InputScript::load(const std::filesystem::path& file) {
   return parse(ss.str(), file.string());
 }
 
-void InputScript::feed(long long frame, Input& input) const {
-  auto it = std::lower_bound(events_.begin(), events_.end(), frame,
-                             [](const ScriptedEvent& e, long long f) { return e.frame < f; });
-  for (; it != events_.end() && it->frame == frame; ++it) {
+void InputScript::feed(long long frame, Input& input, const TapLocator& locate) const {
+  const auto firstOf = [&](long long f) {
+    return std::lower_bound(events_.begin(), events_.end(), f,
+                            [](const ScriptedEvent& e, long long g) { return e.frame < g; });
+  };
+  for (auto it = firstOf(frame - 1); it != events_.end() && it->frame == frame - 1; ++it)
+    if (it->kind == ScriptedEvent::Kind::Tap) input.feedPointerUp();
+  for (auto it = firstOf(frame); it != events_.end() && it->frame == frame; ++it) {
     switch (it->kind) {
       case ScriptedEvent::Kind::PointerDown:
         input.feedPointerDown(it->position);
@@ -154,6 +164,19 @@ void InputScript::feed(long long frame, Input& input) const {
       case ScriptedEvent::Kind::Touch:
         input.feedTouch(it->touchId, it->phase, it->position);
         break;
+      case ScriptedEvent::Kind::Tap: {
+        const std::string where = fileName_ + ":" + std::to_string(it->line) + ": frame " +
+                                  std::to_string(frame) + ": tap '" + it->target + "': ";
+        if (!locate) throw InputScriptError(where + "taps need a running game");
+        Vec2 at;
+        try {
+          at = locate(it->target);
+        } catch (const std::runtime_error& e) {
+          throw InputScriptError(where + e.what());
+        }
+        input.feedPointerDown(at);
+        break;
+      }
     }
   }
 }

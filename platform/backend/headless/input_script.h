@@ -6,11 +6,13 @@
 //   at 30 pointer up
 //   at 40 key 27
 //   at 50 touch began 1 100 200    touch began|moved|ended ID X Y
+//   at 60 tap BubbleButton         a press on the object's centre, released on the next frame
 //
 // Frames count from 1, the first frame of the run. Events of one frame keep their order in the file.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,14 +30,15 @@ class InputScriptError : public std::runtime_error {
 };
 
 struct ScriptedEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, Key, Touch };
+  enum class Kind { PointerDown, PointerMove, PointerUp, Key, Touch, Tap };
   long long frame = 1;
   Kind kind = Kind::PointerDown;
   Vec2 position;  // top-left origin
   int key = 0;
   int touchId = 0;
   TouchPhase phase = TouchPhase::Began;
-  int line = 0;  // where it came from in the file
+  std::string target;  // a tap's object name or "Root/Child" path
+  int line = 0;        // where it came from in the file
 };
 
 class InputScript {
@@ -45,12 +48,18 @@ class InputScript {
   /// Reads and parses a file. Throws InputScriptError (also when the file cannot be read).
   static InputScript load(const std::filesystem::path& file);
 
+  /// Where a tap lands: the screen point (pixels, top left) of the object named, or a throw of
+  /// std::runtime_error saying why there is none.
+  using TapLocator = std::function<Vec2(const std::string& target)>;
+
   const std::vector<ScriptedEvent>& events() const { return events_; }
-  /// Feeds the events of `frame` to `input`, in file order.
-  void feed(long long frame, Input& input) const;
+  /// Feeds the events of `frame` to `input`, in file order, after releasing the taps of the frame before.
+  /// A tap that `locate` cannot place (or any tap without a locator) throws InputScriptError.
+  void feed(long long frame, Input& input, const TapLocator& locate = {}) const;
 
  private:
   std::vector<ScriptedEvent> events_;  // sorted by frame, stable
+  std::string fileName_;
 };
 
 }  // namespace td
