@@ -161,7 +161,11 @@ void Effector_Object::WaitForBubbleForToDescrese() {
 }
 
 void Effector_Object::CarPowerUpDisable() {
-  BreakForceToNormal();
+  // A vehicle leaving during a bubble must not make the joints breakable inside it.
+  if (_bubble && _bubble->activeInHierarchy())
+    BreakForceToInfinity();
+  else
+    BreakForceToNormal();
 }
 
 void Effector_Object::AfterBubbleDisabled() {
