@@ -3,6 +3,8 @@
 // joints that stay unbreakable while it is up.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/audio/audio_source.h"
 #include "platform/render/particle_system.h"
 #include "power_ups_level.h"
@@ -89,7 +91,8 @@ TEST(Bubble, ItsBarStandsStillWhilePausedAndComesBackFullAndInItsColour) {
 
   const td::Color reddened = L.fill(kBubbleBar).color();
   EXPECT_GT(reddened.r, normal.r);
-  EXPECT_LT(reddened.b, normal.b) << "the fill did not drift to red";
+  // Each of the 100 steps of the two seconds takes it 0.002 of the way left to red.
+  EXPECT_NEAR(reddened.b, normal.b * std::pow(0.998f, 100.0f), 0.004f) << "the fill did not drift to red";
   L.w.seconds(3.2);
   EXPECT_FALSE(L.bubble().activeSelf());
   EXPECT_EQ(L.fill(kBubbleBar).color(), normal);

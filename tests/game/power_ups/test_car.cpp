@@ -142,13 +142,19 @@ TEST(Car, SmashesACactusInItsWayAndDrivesThroughTheCharacter) {
   EXPECT_EQ(L.w->find("Car_3"), nullptr);
 }
 
-TEST(Car, UnloadingTheLevelWithAVehicleOutLeavesNoTrouble) {
+TEST(Car, UnloadingTheLevelWithAVehicleAndABubbleOutLeavesNoTrouble) {
   CarLevel L(3);
+  L.data().HowManyBubblesLeft = 1;
   ASSERT_NE(L.call(), nullptr);
+  L.cursor().BubbleButton(false);
   L.w.seconds(1);
+  ASSERT_TRUE(L.bubble().activeSelf());
   L.w->loadScene("Level 2");
   L.w.frames(3);
   EXPECT_FALSE(L.w->failed()) << L.w->failure();
+  EXPECT_FALSE(L.w.session().isBubbleEnabled);
+  EXPECT_NE(L.w->find("Effector"), nullptr);
+  EXPECT_EQ(L.w->find("Car_3"), nullptr);
 }
 
 }  // namespace
