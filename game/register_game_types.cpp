@@ -33,6 +33,9 @@
 #include "game/player/joint_break.h"
 #include "game/player/line_rend_between_cursor_and_player.h"
 #include "game/player/parallax.h"
+#include "game/power_ups/bubble.h"
+#include "game/power_ups/car_script.h"
+#include "game/power_ups/power_up_sliders.h"
 #include "platform/core/reflection.h"
 
 // One line per behaviour class, grouped by subsystem.
@@ -54,6 +57,10 @@ void registerGameTypes(td::TypeRegistry& types) {
   types.add<JointBreak>();
   types.add<LineRend_betweenCursorAndPlayer>();
   types.add<Parallax>();
+  // Power-ups
+  types.add<bubble>();
+  types.add<CarScript>();
+  types.add<PowerUpSliders>();
   // Level objects: coins, destructibles and TNT
   types.add<BarrelDestroyfade>();
   types.add<CoinAudioScript>();

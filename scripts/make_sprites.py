@@ -824,11 +824,17 @@ def arch(x, y, r, bottom):
     return (f"L{num(x + h)},{num(bottom)} A{num(r)},{num(r)} 0 1 0 {num(x - h)},{num(bottom)}")
 
 
+# Vehicles 2 to 7 repeat the two shapes in their own paint, and the stronger ones carry a stripe.
+CAR_PAINT = [None, "#FF9F1C", "#2E86DE", "#27AE60", "#8E44AD", "#F1C40F", "#1ABC9C", "#34495E"]
+CAR_NAMES = ["small red car", "orange jeep with roll bar", "blue coupe", "green jeep", "purple coupe",
+             "yellow jeep", "teal racer", "dark armoured jeep"]
+
+
 def car_body(kind):
     sw = 3.0
     b = []
-    if kind == 0:
-        c = TNT
+    if kind % 2 == 0:
+        c = CAR_PAINT[kind] or TNT
         d = ("M10,90 L10,62 Q10,52 22,50 L62,47 L86,16 Q90,12 96,12 L156,12 Q162,12 166,16 "
              "L194,47 L220,51 Q232,53 232,66 L232,90 Q232,96 226,96 "
              + arch(185, 90, 35, 96) + " " + arch(55, 90, 35, 96) + " L16,96 Q10,96 10,90 Z")
@@ -843,7 +849,7 @@ def car_body(kind):
         b.append(rect(222, 80, 14, 10, 4, fill="#C6CBD6", **ol(2.0)))
         b.append(rect(6, 80, 12, 10, 4, fill="#C6CBD6", **ol(2.0)))
     else:
-        c = "#FF9F1C"
+        c = CAR_PAINT[kind]
         d = ("M12,88 L12,50 Q12,44 18,44 L70,44 L76,40 L150,40 L158,44 L200,46 Q230,48 232,62 "
              "L232,88 Q232,96 226,96 " + arch(185, 90, 36, 96) + " L100,96 "
              + arch(55, 90, 36, 96) + " L18,96 Q12,96 12,88 Z")
@@ -858,18 +864,18 @@ def car_body(kind):
         b.append(rect(214, 54, 14, 10, 4, fill=CREST, **ol(2.0)))
         b.append(rect(216, 80, 22, 12, 4, fill="#6A6A80", **ol(2.0)))
         b.append(circle(12, 30, 6, fill=CREST, **ol(2.0)))
+    if kind >= 4:
+        b.append(path("M24,74 H216", fill="none", **ol(5.0, WHITE)))
     return b
 
 
 def vehicles():
     wheel()
-    sprite("car_0", 240, 120, car_body(0), "vehicle 0, small red car (body; wheels separate)",
-           pivot="centre; wheel centres at (-0.65, -0.3) and (0.65, -0.3)", section="vehicles")
-    sprite("car_1", 240, 120, car_body(1), "vehicle 1, orange jeep with roll bar (body; wheels "
-           "separate)", pivot="centre; wheel centres at (-0.65, -0.3) and (0.65, -0.3)",
-           section="vehicles")
+    for k in range(8):
+        sprite(f"car_{k}", 240, 120, car_body(k), f"vehicle {k}, {CAR_NAMES[k]} (body; wheels separate)",
+               pivot="centre; wheel centres at (-0.65, -0.3) and (0.65, -0.3)", section="vehicles")
     wheel_body = SPRITES[[s[0] for s in SPRITES].index("wheel")][3]
-    for k in (0, 1):
+    for k in range(8):
         b = [group(car_body(k))]
         for x in (55, 185):
             b.append(group([wheel_body], f"translate({x - 30} {90 - 30})"))

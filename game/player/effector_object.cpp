@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/circle_collider_2d.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody_2d.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
@@ -161,7 +162,11 @@ void Effector_Object::WaitForBubbleForToDescrese() {
 }
 
 void Effector_Object::CarPowerUpDisable() {
-  BreakForceToNormal();
+  // A vehicle leaving during a bubble must not make the joints breakable inside it.
+  if (_bubble && _bubble->activeInHierarchy())
+    BreakForceToInfinity();
+  else
+    BreakForceToNormal();
 }
 
 void Effector_Object::AfterBubbleDisabled() {
@@ -222,13 +227,32 @@ void Effector_Object::CarButton() {
   }
   if (!Player) return;
   const td::Vec3 torso = Player->transform().position();
-  world().instantiate(*_carPrefab[static_cast<size_t>(CarPrefabIndex)], {torso.x + kCarOffsetX, kCarY, 0});
+  const td::Template& car = *_carPrefab[static_cast<size_t>(CarPrefabIndex)];
+  const float x = torso.x + kCarOffsetX;
+  world().instantiate(car, {x, clearCarHeight(x, car.root().layer()), 0});
   if (_carSlider) _carSlider->setActive(true);
   if (_carButton) _carButton->interactable = false;
   --data->HowManyCarsLeft;
   showCounts();
   startRoutine(CarPoweUpSliderwaitTimer());
   InstantiateCarNow = false;
+}
+
+float Effector_Object::clearCarHeight(float x, int layer) {
+  // A vehicle made inside the ground would be thrown out of it.
+  auto* physics = world().findService<td::PhysicsWorld>();
+  if (!physics) return kCarY;
+  td::LayerMask solid = td::LayerMask::none();
+  for (int l = 0; l < td::kLayerCount; ++l)
+    if (physics->settings().collides(layer, l)) solid.bits |= td::LayerMask::only(l).bits;
+  const auto blocked = [&](float height) {
+    for (const float dx : {-kCarHalfSpan, 0.0f, kCarHalfSpan})
+      if (!physics->overlapCircle({x + dx, height}, kCarClearance, solid, false).empty()) return true;
+    return false;
+  };
+  float height = kCarY;
+  while (height < kCarY + kCarMaxLift && blocked(height)) height += kCarLiftStep;
+  return height;
 }
 
 td::Routine Effector_Object::CarPoweUpSliderwaitTimer() {

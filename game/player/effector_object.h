@@ -29,6 +29,12 @@ class Effector_Object : public td::Behaviour {
   /// A vehicle is placed this far left of the torso, at this height.
   static constexpr float kCarOffsetX = -10.0f;
   static constexpr float kCarY = 1.0f;
+  /// Where the level is solid at that height, the vehicle goes up in these steps until three circles of
+  /// this radius along its length (its wheels and its middle) are clear, at most this far.
+  static constexpr float kCarLiftStep = 0.25f;
+  static constexpr float kCarClearance = 0.6f;
+  static constexpr float kCarHalfSpan = 0.65f;
+  static constexpr float kCarMaxLift = 30.0f;
   /// Pull speed factor by character index.
   static constexpr std::array<float, 12> kMoveDampByPlayer = {3.0f,  3.2f,  3.35f, 3.45f, 3.55f, 3.65f,
                                                               3.75f, 3.88f, 4.0f,  4.15f, 4.25f, 4.27f};
@@ -91,5 +97,7 @@ class Effector_Object : public td::Behaviour {
   void WaitForBubbleForToDescrese();
   td::Routine CarPoweUpSliderwaitTimer();
   void setGravity(float scale);
+  /// The lowest height from kCarY up at which a vehicle on `layer` stands clear of the level at x.
+  float clearCarHeight(float x, int layer);
   void showCounts();
 };

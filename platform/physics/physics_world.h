@@ -65,6 +65,7 @@ class PhysicsWorld final : public System {
   friend class Rigidbody2D;
   friend class Collider2D;
   friend class HingeJoint2D;
+  friend class WheelJoint2D;
   std::unique_ptr<physics_detail::Impl> impl_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/physics/hinge_joint_2d.h"
 #include "platform/physics/polygon_collider_2d.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/physics/wheel_joint_2d.h"
 
 namespace td {
 
@@ -18,6 +19,7 @@ void registerPhysicsTypes(TypeRegistry& types) {
   types.add<PolygonCollider2D>();
   types.add<EdgeCollider2D>();
   types.add<HingeJoint2D>();
+  types.add<WheelJoint2D>();
 }
 
 }  // namespace td

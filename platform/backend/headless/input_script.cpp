@@ -65,6 +65,7 @@ class LineParser {
 
 InputScript InputScript::parse(std::string_view text, const std::string& fileName) {
   InputScript script;
+  script.fileName_ = fileName;
   int lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -78,8 +79,8 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
     if (w.empty()) continue;
     LineParser p(fileName, lineNo);
     if (w[0] != "at")
-      p.fail("expected 'at FRAME pointer|key|touch|app ...', got '" + std::string(w[0]) + "'");
-    if (w.size() < 3) p.fail("expected 'at FRAME pointer|key|touch|app ...'");
+      p.fail("expected 'at FRAME pointer|key|touch|tap|app ...', got '" + std::string(w[0]) + "'");
+    if (w.size() < 3) p.fail("expected 'at FRAME pointer|key|touch|tap|app ...'");
 
     ScriptedEvent e;
     e.line = lineNo;
@@ -118,6 +119,10 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
       if (id > std::numeric_limits<int>::max()) p.fail("ID is too large");
       e.touchId = static_cast<int>(id);
       e.position = {p.coordinate(w[5], "X"), p.coordinate(w[6], "Y")};
+    } else if (w[2] == "tap") {
+      p.count(w, 4, "tap NAME");
+      e.kind = ScriptedEvent::Kind::Tap;
+      e.target = std::string(w[3]);
     } else if (w[2] == "app") {
       p.count(w, 4, "app background|foreground");
       if (w[3] == "background")
@@ -127,7 +132,7 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
       else
         p.fail("unknown app move '" + std::string(w[3]) + "' (background or foreground)");
     } else {
-      p.fail("unknown event '" + std::string(w[2]) + "' (pointer, key, touch or app)");
+      p.fail("unknown event '" + std::string(w[2]) + "' (pointer, key, touch, tap or app)");
     }
     script.events_.push_back(e);
   }
@@ -147,10 +152,14 @@ InputScript InputScript::load(const std::filesystem::path& file) {
   return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file.string());
 }
 
-void InputScript::feed(long long frame, Input& input, World* world) const {
-  auto it = std::lower_bound(events_.begin(), events_.end(), frame,
-                             [](const ScriptedEvent& e, long long f) { return e.frame < f; });
-  for (; it != events_.end() && it->frame == frame; ++it) {
+void InputScript::feed(long long frame, Input& input, World* world, const TapLocator& locate) const {
+  const auto firstOf = [&](long long f) {
+    return std::lower_bound(events_.begin(), events_.end(), f,
+                            [](const ScriptedEvent& e, long long g) { return e.frame < g; });
+  };
+  for (auto it = firstOf(frame - 1); it != events_.end() && it->frame == frame - 1; ++it)
+    if (it->kind == ScriptedEvent::Kind::Tap) input.feedPointerUp();
+  for (auto it = firstOf(frame); it != events_.end() && it->frame == frame; ++it) {
     switch (it->kind) {
       case ScriptedEvent::Kind::PointerDown:
         input.feedPointerDown(it->position);
@@ -173,6 +182,19 @@ void InputScript::feed(long long frame, Input& input, World* world) const {
       case ScriptedEvent::Kind::AppForeground:
         if (world) world->enterForeground();
         break;
+      case ScriptedEvent::Kind::Tap: {
+        const std::string where = fileName_ + ":" + std::to_string(it->line) + ": frame " +
+                                  std::to_string(frame) + ": tap '" + it->target + "': ";
+        if (!locate) throw InputScriptError(where + "taps need a running game");
+        Vec2 at;
+        try {
+          at = locate(it->target);
+        } catch (const std::runtime_error& e) {
+          throw InputScriptError(where + e.what());
+        }
+        input.feedPointerDown(at);
+        break;
+      }
     }
   }
 }

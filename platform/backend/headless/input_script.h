@@ -7,12 +7,14 @@
 //   at 40 key 27
 //   at 50 touch began 1 100 200    touch began|moved|ended ID X Y
 //   at 60 app background           the app goes to the background (app foreground: back again)
+//   at 60 tap BubbleButton         a press on the object's centre, released on the next frame
 //
 // Frames count from 1, the first frame of the run. Events of one frame keep their order in the file.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,14 +34,15 @@ class InputScriptError : public std::runtime_error {
 };
 
 struct ScriptedEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, Key, Touch, AppBackground, AppForeground };
+  enum class Kind { PointerDown, PointerMove, PointerUp, Key, Touch, Tap, AppBackground, AppForeground };
   long long frame = 1;
   Kind kind = Kind::PointerDown;
   Vec2 position;  // top-left origin
   int key = 0;
   int touchId = 0;
   TouchPhase phase = TouchPhase::Began;
-  int line = 0;  // where it came from in the file
+  std::string target;  // a tap's object name or "Root/Child" path
+  int line = 0;        // where it came from in the file
 };
 
 class InputScript {
@@ -53,12 +56,19 @@ class InputScript {
   /// file cannot be read, is no regular file or is too large).
   static InputScript load(const std::filesystem::path& file);
 
+  /// Where a tap lands: the screen point (pixels, top left) of the object named, or a throw of
+  /// std::runtime_error saying why there is none.
+  using TapLocator = std::function<Vec2(const std::string& target)>;
+
   const std::vector<ScriptedEvent>& events() const { return events_; }
-  /// Feeds the events of `frame` to `input`, in file order; the app's moves go to `world`, if given.
-  void feed(long long frame, Input& input, World* world = nullptr) const;
+  /// Feeds the events of `frame` to `input`, in file order, after releasing the taps of the frame before;
+  /// the app's moves go to `world`, if given. A tap that `locate` cannot place (or any tap without a
+  /// locator) throws InputScriptError.
+  void feed(long long frame, Input& input, World* world = nullptr, const TapLocator& locate = {}) const;
 
  private:
   std::vector<ScriptedEvent> events_;  // sorted by frame, stable
+  std::string fileName_;
 };
 
 }  // namespace td

@@ -64,8 +64,11 @@ void Impl::destroyJoint(JointRec* r) {
 }
 
 void Impl::SayGoodbye(b2Joint* j) {
-  // One of its bodies went away; the hinge stays without a constraint until its settings change.
-  reinterpret_cast<JointRec*>(j->GetUserData().pointer)->joint = nullptr;
+  // One of its bodies went away; the joint stays without a constraint until it is remade.
+  if (j->GetType() == e_wheelJoint)
+    reinterpret_cast<WheelRec*>(j->GetUserData().pointer)->joint = nullptr;
+  else
+    reinterpret_cast<JointRec*>(j->GetUserData().pointer)->joint = nullptr;
 }
 
 void Impl::createJoint(JointRec* r) {
@@ -133,6 +136,70 @@ void Impl::checkBreaks(double step) {
       broken.emplace_back(&h);
     }
   }
+}
+
+}  // namespace td::physics_detail
+
+// ---- wheels ----
+
+namespace td::physics_detail {
+
+WheelRec* Impl::wheelFor(WheelJoint2D& w) {
+  if (w.rec_.value) return w.rec_.value;
+  auto* r = new WheelRec;
+  r->impl = this;
+  r->comp = &w;
+  w.rec_.value = r;
+  return r;
+}
+
+void Impl::wheelEnabled(WheelRec* r) {
+  r->enabled = true;
+  if (!r->pending && !r->joint) {
+    r->pending = true;
+    pendingWheels.push_back(r);
+  }
+}
+
+void Impl::wheelDisabled(WheelRec* r) {
+  r->enabled = false;
+  if (r->joint) b2.DestroyJoint(r->joint);
+  r->joint = nullptr;
+}
+
+void Impl::releaseWheel(WheelJoint2D& w) {
+  WheelRec* r = w.rec_.value;
+  if (!r) return;
+  w.rec_.value = nullptr;
+  wheelDisabled(r);
+  if (r->pending) eraseValue(pendingWheels, r);
+  delete r;
+}
+
+void Impl::createWheel(WheelRec* r) {
+  WheelJoint2D& w = *r->comp;
+  Rigidbody2D* own = w.object().getComponent<Rigidbody2D>();
+  if (!own) return problem(r->reported, w, "needs a Rigidbody2D on its own object; it holds nothing");
+  Rigidbody2D* other = w.connectedBody_.get();
+  if (!other) return problem(r->reported, w, "needs a connected body; it holds nothing");
+  if (other == own) return problem(r->reported, w, "is connected to its own body; it holds nothing");
+  const Vec2 axis = w.axis_.normalized();
+  if (axis == Vec2{}) return problem(r->reported, w, "has an axis of zero length; it holds nothing");
+  BodyRec* a = bodyFor(*other);
+  BodyRec* b = bodyFor(*own);
+  const Transform& tw = own->object().transform();
+  const Transform& tc = other->object().transform();
+  const Vec3 at = tw.transformPoint({w.anchor_.x, w.anchor_.y, 0});
+  b2WheelJointDef d;
+  d.bodyA = a->body;
+  d.bodyB = b->body;
+  d.localAnchorA = b2v(toPoseLocal(tc, at));
+  d.localAnchorB = b2v(toPoseLocal(tw, at));
+  d.localAxisA = b2v(axis);
+  d.collideConnected = w.enableCollision_;
+  b2LinearStiffness(d.stiffness, d.damping, w.frequency_, w.dampingRatio_, d.bodyA, d.bodyB);
+  d.userData.pointer = reinterpret_cast<uintptr_t>(r);
+  r->joint = static_cast<b2WheelJoint*>(b2.CreateJoint(&d));
 }
 
 }  // namespace td::physics_detail

@@ -19,6 +19,7 @@
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/physics/wheel_joint_2d.h"
 
 namespace td::physics_detail {
 
@@ -68,6 +69,15 @@ struct JointRec {
   bool resolved = false;
   Vec2 ownLocal{}, connectedLocal{};
   float referenceAngle = 0;
+};
+
+struct WheelRec {
+  Impl* impl = nullptr;
+  WheelJoint2D* comp = nullptr;
+  b2WheelJoint* joint = nullptr;
+  bool enabled = false;
+  bool pending = false;
+  bool reported = false;
 };
 
 struct ContactEvent {
@@ -123,6 +133,11 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   void releaseJoint(HingeJoint2D& j);
   void remakeJoint(JointRec* r);
   size_t jointCount() const;
+  WheelRec* wheelFor(WheelJoint2D& w);
+  void wheelEnabled(WheelRec* r);
+  void wheelDisabled(WheelRec* r);
+  void releaseWheel(WheelJoint2D& w);
+  void createWheel(WheelRec* r);
   void SayGoodbye(b2Joint* j) override;
   void SayGoodbye(b2Fixture*) override {}
 
@@ -183,6 +198,7 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   std::vector<ColliderRec*> rebuilds;
   std::vector<JointRec*> joints;  // enabled joints
   std::vector<JointRec*> pendingJoints;
+  std::vector<WheelRec*> pendingWheels;
   std::vector<ContactEvent> events, delivering;
   std::vector<Handle<HingeJoint2D>> broken, breaking;
   std::vector<Component*> recipients;

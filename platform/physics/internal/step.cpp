@@ -45,6 +45,11 @@ void Impl::flush() {
     if (!j->joint && !j->broken && j->index >= 0 && j->comp->isActiveAndEnabled()) createJoint(j);
   }
   pendingJoints.clear();
+  for (WheelRec* w : pendingWheels) {
+    w->pending = false;
+    if (!w->joint && w->enabled && w->comp->isActiveAndEnabled()) createWheel(w);
+  }
+  pendingWheels.clear();
 }
 
 void Impl::prepare() {

@@ -82,15 +82,17 @@ TEST(InputScript, RefusesBadLinesNamingFileAndLine) {
     const char* line;
     const char* message;
   } cases[] = {
-      {"pointer down 1 2", "expected 'at FRAME pointer|key|touch|app ...', got 'pointer'"},
-      {"at", "expected 'at FRAME pointer|key|touch|app ...'"},
-      {"at 5", "expected 'at FRAME pointer|key|touch|app ...'"},
+      {"pointer down 1 2", "expected 'at FRAME pointer|key|touch|tap|app ...', got 'pointer'"},
+      {"at", "expected 'at FRAME pointer|key|touch|tap|app ...'"},
+      {"at 5", "expected 'at FRAME pointer|key|touch|tap|app ...'"},
       {"at x pointer up", "FRAME expects a whole number, got 'x'"},
       {"at 1.5 pointer up", "FRAME expects a whole number, got '1.5'"},
       {"at 0 pointer up", "FRAME must be at least 1, got 0"},
       {"at -3 pointer up", "FRAME must be at least 1, got -3"},
       {"at 99999999999999999999 pointer up", "FRAME expects a whole number, got '99999999999999999999'"},
-      {"at 1 mouse down 1 2", "unknown event 'mouse' (pointer, key, touch or app)"},
+      {"at 1 mouse down 1 2", "unknown event 'mouse' (pointer, key, touch, tap or app)"},
+      {"at 1 tap", "expected 'at FRAME tap NAME'"},
+      {"at 1 tap Play Button", "expected 'at FRAME tap NAME'"},
       {"at 1 pointer", "expected 'at FRAME pointer down|move X Y' or 'at FRAME pointer up'"},
       {"at 1 pointer press 1 2", "unknown pointer action 'press' (down, move or up)"},
       {"at 1 pointer down 1", "expected 'at FRAME pointer down X Y'"},

@@ -9,6 +9,8 @@
 #include "platform/backend/headless/trace_writer.h"
 #include "platform/core/reflection.h"
 #include "platform/core/world.h"
+#include "platform/render/register_render_types.h"
+#include "platform/ui/register_ui_types.h"
 
 namespace {
 
@@ -169,6 +171,93 @@ TEST(HeadlessRunner, InputArrivesBeforeItsFrameAtAnyFrameTime) {
   const auto v = g.lines();
   EXPECT_EQ(v[0]["log"], json::parse(R"(["pressed at 7"])"));
   EXPECT_EQ(v[4]["log"], json::parse(R"(["pressed at 9"])"));
+}
+
+// Logs where the pointer went down and when it came up.
+class TapProbe : public td::Behaviour {
+  TD_COMPONENT(TapProbe)
+ public:
+  void onFrame() override {
+    td::Input& in = world().service<td::Input>();
+    if (in.pointerPressedThisFrame())
+      world().log().write("down " + std::to_string(static_cast<int>(in.pointerPosition().x)) + " " +
+                          std::to_string(static_cast<int>(in.pointerPosition().y)));
+    if (in.pointerReleasedThisFrame()) world().log().write("up");
+  }
+};
+void TapProbe::reflect(td::Reflect<TapProbe>&) {}
+TD_DEFINE_COMPONENT(TapProbe)
+
+// A camera of half-height 5 on a 1920 x 1080 screen (108 pixels a unit), a world object at (2, 1), a
+// 200 x 100 panel 300 right of and 200 above the screen's centre, and the same name on a hidden object.
+class TapGame {
+ public:
+  TapGame() {
+    world_.types().add<TapProbe>();
+    td::registerRenderTypes(world_.types());
+    td::registerUiTypes(world_.types());
+    world_.service<td::Input>().setScreenSize({1920, 1080});
+    world_.loadSceneFromJson(json::parse(R"({"objects": [
+        {"name": "Logic", "components": [{"type": "TapProbe"}]},
+        {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "size": 5}]},
+        {"name": "Crate", "position": [2, 1, 0]},
+        {"name": "Far", "position": [40, 0, 0]},
+        {"name": "Gone", "active": false},
+        {"name": "Ui", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Panel", "position": [300, 200],
+           "components": [{"type": "RectLayout", "sizeDelta": [200, 100]}, {"type": "Image"}],
+           "children": [{"name": "Gone", "active": false}]}]}]})"),
+                             "Level 1", 3);
+  }
+  td::HeadlessResult run(const std::string& script, long long frames) {
+    td::HeadlessOptions o;
+    o.frames = frames;
+    o.input = td::InputScript::parse(script, "taps.txt");
+    o.trace = {"Logic"};
+    return td::HeadlessRunner::run(world_, o, out_);
+  }
+  std::vector<json> logs() const {
+    std::vector<json> v;
+    std::istringstream in(out_.str());
+    for (std::string l; std::getline(in, l);) v.push_back(json::parse(l)["log"]);
+    return v;
+  }
+  td::World world_;
+  std::ostringstream out_;
+};
+
+TEST(HeadlessRunner, ATapPressesTheCentreOfAnInterfaceOrWorldObjectAndReleasesOnTheNextFrame) {
+  TapGame g;
+  const td::HeadlessResult r = g.run("at 2 tap Panel\nat 5 tap Crate\nat 8 tap Ui/Panel\n", 9);
+  ASSERT_TRUE(r.ok) << r.error;
+  const auto v = g.logs();
+  ASSERT_EQ(v.size(), 9u);
+  // The game reads from the bottom left: the panel's centre is (1260, 740), the crate's (1176, 648).
+  EXPECT_EQ(v[1], json::parse(R"(["down 1260 740"])"));
+  EXPECT_EQ(v[2], json::parse(R"(["up"])"));
+  EXPECT_TRUE(v[3].empty());
+  EXPECT_EQ(v[4], json::parse(R"(["down 1176 648"])"));
+  EXPECT_EQ(v[5], json::parse(R"(["up"])"));
+  EXPECT_EQ(v[7], json::parse(R"(["down 1260 740"])"));
+}
+
+TEST(HeadlessRunner, ATapThatCannotLandStopsTheRunNamingFrameAndObject) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"at 3 tap Nothing\n", "taps.txt:1: frame 3: tap 'Nothing': no active object of that name"},
+      {"at 1 pointer up\nat 2 tap Gone\n", "taps.txt:2: frame 2: tap 'Gone': no active object of that name"},
+      {"at 2 tap Ui/Panel/Gone\n", "taps.txt:1: frame 2: tap 'Ui/Panel/Gone': no active object of that name"},
+      {"at 4 tap Far\n", "taps.txt:1: frame 4: tap 'Far': its centre is off the screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    TapGame g;
+    const td::HeadlessResult r = g.run(c.script, 6);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error);
+  }
 }
 
 }  // namespace
