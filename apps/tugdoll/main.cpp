@@ -10,6 +10,7 @@
 #include "apps/tugdoll/physics_overlay.h"
 #include "apps/tugdoll/render_hookup.h"
 #include "apps/tugdoll/stop_signals.h"
+#include "game/persistence/behaviours/persistance_manager.h"
 #include "platform/backend/headless/headless_runner.h"
 #include "platform/backend/sdl/sdl_game.h"
 
@@ -36,6 +37,7 @@ int runHeadless(const CommandLine& cl, GameSetup setup) {
     return fail(2, e.what());
   }
   setup.seed = cl.seed.value_or(1);
+  PersistanceManager::waitForEachSave = true;
   std::unique_ptr<td::World> world;
   try {
     world = setUpGame(setup);

@@ -34,10 +34,14 @@ class Object;
 class World;
 class Template;
 
-/// A content file that cannot be used; the message names the file, the object and the field.
+/// A content file that cannot be used; the message names the file, the object and the field. It is
+/// one line: control characters that names from the file may carry are shown escaped ("\n").
 class ContentError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ContentError(const std::string& message) : std::runtime_error(oneLine(message)) {}
+
+ private:
+  static std::string oneLine(const std::string& message);
 };
 
 /// The argument of an operation called by name.

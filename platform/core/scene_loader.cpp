@@ -94,6 +94,29 @@ long long contentWhole(const nlohmann::json& j, LoadContext& ctx, long long lo, 
   return static_cast<long long>(d);
 }
 
+std::string ContentError::oneLine(const std::string& message) {
+  std::string out;
+  out.reserve(message.size());
+  for (char c : message) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    }
+  }
+  return out;
+}
+
 // ---- LoadContext and field readers ----
 
 std::string describeJson(const nlohmann::json& j) {

@@ -62,6 +62,7 @@ void PersistanceManager::SaveNow() {
   if (!writer_) return;
   reportSaves();
   if (auto save = BinarySerializer::Prepare(carData, kFileName)) writer_->submit(std::move(*save));
+  if (waitForEachSave) WaitForSaves();
 }
 
 void PersistanceManager::WaitForSaves() {

@@ -45,6 +45,9 @@ class PersistanceManager : public td::Behaviour {
   PersistanceManager(const PersistanceManager& o);
 
   static constexpr const char* kFileName = "cardata";
+  /// Each save is waited for, so that what it logs lands in the frame that made it: for headless runs,
+  /// whose frames do not keep to the clock and whose output must be the same every time.
+  static inline bool waitForEachSave = false;
 
  private:
   td::Routine SavingInGaps();

@@ -82,6 +82,8 @@ TEST(LoaderErrors, EveryErrorNamesTheFileTheObjectAndTheField) {
       {"fraction for a whole number",
        R"({"objects":[{"name":"A","components":[{"type":"Quiet","Count":2.5}]}]})",
        "content/scenes/s.json: object 'A': field 'Count' expects a whole number, got 2.5"},
+      {"a name with a line break", R"({"objects":[{"name":"A","components":[{"type":"Qui\net"}]}]})",
+       "content/scenes/s.json: object 'A': unknown component class 'Qui\\net'"},
       {"layer that wraps to 0", R"({"objects":[{"name":"A","layer":4294967296}]})",
        "content/scenes/s.json: object 'A': \"layer\" expects a whole number 0..31"},
       {"not a scene", R"([1,2])", "content/scenes/s.json: expects {\"objects\": [...]}"},
