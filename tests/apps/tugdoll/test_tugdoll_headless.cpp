@@ -103,7 +103,7 @@ TEST(TugdollHeadless, WhatASaveLogsIsTracedInTheFrameThatMadeIt) {
   std::vector<std::string> outs;
   for (int run = 0; run < 2; ++run) {
     TempDir data;
-    fs::create_directories(fs::path(data.str()) / "GameData" / "cardata.tmp" / "inner");
+    fs::create_directories(data.path() / "GameData" / "cardata.tmp" / "inner");
     const RunResult r = headless({"--content", kFixture, "--frames", "3", "--trace", "GameData"}, data);
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream in(r.out);
@@ -113,11 +113,11 @@ TEST(TugdollHeadless, WhatASaveLogsIsTracedInTheFrameThatMadeIt) {
     ASSERT_EQ(log.size(), 1u) << first;
     EXPECT_NE(log[0].get<std::string>().find("which was a directory in the way of saving"),
               std::string::npos);
-    EXPECT_TRUE(fs::is_directory(fs::path(data.str()) / "GameData" / "cardata.tmp.corrupt-1" / "inner"));
+    EXPECT_TRUE(fs::is_directory(data.path() / "GameData" / "cardata.tmp.corrupt-1" / "inner"));
     // The folder's name differs from run to run; the rest may not.
     std::string out = r.out;
-    for (std::size_t at; (at = out.find(data.str())) != std::string::npos;)
-      out.replace(at, data.str().size(), "DATA");
+    for (std::size_t at; (at = out.find(data.path().string())) != std::string::npos;)
+      out.replace(at, data.path().string().size(), "DATA");
     outs.push_back(out);
   }
   EXPECT_EQ(outs[0], outs[1]);
