@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/ui/ui_service.h"
 #include "tests/support/temp_dir.h"
 
 namespace gametest {
@@ -75,10 +76,22 @@ class GameWorld {
   /// The pointer goes down at a screen point (pixels, origin top left) and stays held.
   void press(td::Vec2 topLeft = {960, 540}) { input().feedPointerDown(topLeft); }
   void release() { input().feedPointerUp(); }
+  /// Where the main camera shows a world point, in the top-left pixels that input is fed in.
+  td::Vec2 screenOf(td::Vec2 worldPoint) {
+    const td::Vec3 s = td::Camera::main(*world_)->worldToScreenPoint({worldPoint.x, worldPoint.y, 0});
+    return {s.x, input().screenSize().y - s.y};
+  }
+  /// The centre of a laid-out interface object, in the same pixels; fails the test when it is not shown.
+  td::Vec2 screenOf(const td::Object& ui) {
+    td::UiNode n;
+    float s = 1;
+    EXPECT_TRUE(world_->service<td::UiService>().layoutOf(ui, n, s)) << ui.path();
+    const td::Vec2 c = n.toCanvas.apply(n.local.center()) * s;
+    return {c.x, input().screenSize().y - c.y};
+  }
   /// Holds the pointer (or moves the held pointer) over a world point, as the main camera shows it.
   void holdAt(td::Vec2 worldPoint) {
-    const td::Vec3 s = td::Camera::main(*world_)->worldToScreenPoint({worldPoint.x, worldPoint.y, 0});
-    const td::Vec2 topLeft{s.x, input().screenSize().y - s.y};
+    const td::Vec2 topLeft = screenOf(worldPoint);
     if (input().pointerHeld())
       input().feedPointerMove(topLeft);
     else

@@ -14,7 +14,6 @@
 #include "platform/physics/rigidbody_2d.h"
 #include "platform/render/animator.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_service.h"
 #include "tests/support/game_world.h"
 
 namespace {
@@ -47,17 +46,8 @@ class Menu {
   }
   std::string label(const std::string& path) { return ui(path).getComponent<td::Text>()->text(); }
 
-  td::Vec2 uiPoint(const std::string& path) {
-    td::UiNode n;
-    float s = 1;
-    EXPECT_TRUE(w->service<td::UiService>().layoutOf(ui(path), n, s)) << path;
-    const td::Vec2 c = n.toCanvas.apply(n.local.center()) * s;
-    return {c.x, w.input().screenSize().y - c.y};
-  }
-  td::Vec2 worldPoint(td::Vec2 at) {
-    const td::Vec3 s = td::Camera::main(*w)->worldToScreenPoint({at.x, at.y, 0});
-    return {s.x, w.input().screenSize().y - s.y};
-  }
+  td::Vec2 uiPoint(const std::string& path) { return w.screenOf(ui(path)); }
+  td::Vec2 worldPoint(td::Vec2 at) { return w.screenOf(at); }
   void tapAt(td::Vec2 topLeft) {
     w.press(topLeft);
     w.frames(1);

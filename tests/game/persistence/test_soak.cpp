@@ -11,7 +11,6 @@
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/persistence/binary_serializer.h"
 #include "platform/physics/rigidbody_2d.h"
-#include "platform/render/camera.h"
 #include "tests/support/game_world.h"
 
 namespace {
@@ -39,8 +38,7 @@ class Player {
   /// Holds the pointer a little right of and above the torso for `seconds`, following it.
   void pull(double seconds) {
     for (double t = 0; t < seconds; t += kDt) {
-      const td::Vec3 s = td::Camera::main(*w_)->worldToScreenPoint({torso().x + 6, torso().y + 1, 0});
-      const td::Vec2 at{s.x, w_.input().screenSize().y - s.y};
+      const td::Vec2 at = w_.screenOf(torso() + td::Vec2{6, 1});
       if (t == 0) {
         w_.press(at);
       } else {

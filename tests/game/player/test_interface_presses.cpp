@@ -6,10 +6,8 @@
 #include <string>
 
 #include "game/level_flow/game_manager.h"
-#include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/ui_service.h"
 #include "tests/support/game_world.h"
 
 namespace {
@@ -24,17 +22,8 @@ class InterfacePresses : public ::testing::Test {
     return w.get<GameManager>("GameManager")._player->findChild("Torso")->transform().position().xy();
   }
   /// The centre of an interface object on screen, in the top-left pixels that input is fed in.
-  td::Vec2 onScreen(const std::string& path) {
-    td::UiNode n;
-    float s = 1;
-    EXPECT_TRUE(w->service<td::UiService>().layoutOf(w.obj(path), n, s)) << path;
-    const td::Vec2 c = n.toCanvas.apply(n.local.center()) * s;
-    return {c.x, w.input().screenSize().y - c.y};
-  }
-  td::Vec2 aboveTheTorso() {
-    const td::Vec3 s = td::Camera::main(*w)->worldToScreenPoint({torso().x, torso().y + 3, 0});
-    return {s.x, w.input().screenSize().y - s.y};
-  }
+  td::Vec2 onScreen(const std::string& path) { return w.screenOf(w.obj(path)); }
+  td::Vec2 aboveTheTorso() { return w.screenOf(torso() + td::Vec2{0, 3}); }
   float bar() { return w.get<td::Slider>("LevelControls/HudCanvas/HUD/TimeOutBar").value(); }
   bool lineShown() { return w.get<td::LineRenderer>("CursorLine").enabled(); }
 

@@ -18,7 +18,6 @@
 #include "game/level_flow/game_manager.h"
 #include "game/player/joint_break.h"
 #include "platform/physics/rigidbody_2d.h"
-#include "platform/render/camera.h"
 #include "tests/support/game_world.h"
 
 namespace {
@@ -87,9 +86,7 @@ class Knocked {
     const float lead = variation_ == 1 ? 6.0f : 3.0f;
     td::Vec2 fixedOnScreen{};
     if (variation_ == 2) {
-      const td::Vec2 p = torso() + direction * 4.0f;
-      const td::Vec3 s = td::Camera::main(*w)->worldToScreenPoint({p.x, p.y, 0});
-      fixedOnScreen = {s.x, w.input().screenSize().y - s.y};
+      fixedOnScreen = w.screenOf(torso() + direction * 4.0f);
     }
     int frames = 0;
     for (; frames < 600 && !stop(); ++frames) {
