@@ -18,13 +18,13 @@ class RisingFlag {
  public:
   explicit RisingFlag(GameEvent<>& rises) : rises_(rises) {}
   RisingFlag(const RisingFlag&) = delete;
+  RisingFlag& operator=(const RisingFlag&) = delete;
   RisingFlag& operator=(bool v) {
     const bool rose = v && !value_;
     value_ = v;
     if (rose) rises_.emit();
     return *this;
   }
-  RisingFlag& operator=(const RisingFlag& o) { return *this = o.value_; }
   operator bool() const { return value_; }
 
  private:
