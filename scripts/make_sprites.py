@@ -30,13 +30,6 @@ COIN_RIM = "#E0A800"
 WHITE = "#FFFFFF"
 HEART = "#FF4D6D"
 
-CHARACTERS = [
-    ("blue", "#3A7BFF"),
-    ("magenta", "#E23BA0"),
-    ("green", "#2EC27E"),
-]
-
-
 # ---------------------------------------------------------------- drawing helpers
 
 
@@ -156,6 +149,48 @@ def svg_text(w, h, body):
 
 
 # ---------------------------------------------------------------- character
+#
+# Every character is the same ragdoll in one saturated body colour with a cream face; what tells them
+# apart is a look: a hat (or hair), a face (eyewear, facial hair, brows, freckles) and an outfit on the
+# torso, the sleeves and the legs. Head drawings keep the head itself in the 50 x 50 box of character 0
+# and pad the picture evenly on both sides for what sticks out, so every head still hangs from its centre.
+
+KHAKI = "#E3CC8F"
+LEATHER = "#8B5A2B"
+DENIM = "#3D5A99"
+SHOE = "#3B3B4F"
+GOLD = "#FFD23F"
+SILVER = "#DDE2EA"
+NAVY = "#2E3A6B"
+RED = "#E23B3B"
+
+LOOKS = [
+    dict(name="blue", body="#3A7BFF"),
+    dict(name="sporty", body="#E23BA0", hat="cap", face=["freckles"], outfit="jersey",
+         upper_leg=WHITE, lower_leg="#E23BA0", shoe=WHITE, pad=(12, 6)),
+    dict(name="explorer", body="#2EC27E", hat="pith", face=["glasses"], outfit="explorer",
+         upper_leg=KHAKI, lower_leg=darker("#2EC27E", 0.28), shoe=LEATHER, pad=(5, 10)),
+    dict(name="builder", body="#FF8A1F", hat="hardhat", face=["moustache"], outfit="hivis",
+         glove=GOLD, upper_leg=DENIM, lower_leg=DENIM, shoe="#6B4226", pad=(3, 8)),
+    dict(name="pirate", body="#E5322D", hat="bandana", face=["stubble", "patch", "earring"],
+         outfit="stripes", sleeve_bands=WHITE, upper_leg=NAVY, lower_leg=NAVY, shoe="#23232E",
+         pad=(10, 2)),
+    dict(name="wizard", body="#8A4DFF", hat="wizard", face=["beard"], outfit="robe", cuff=GOLD,
+         upper_leg=darker("#8A4DFF", 0.3), lower_leg=darker("#8A4DFF", 0.3), shoe=GOLD, pad=(3, 46)),
+    dict(name="chef", body="#17B7B0", hat="toque", face=["handlebar"], outfit="apron", cuff=WHITE,
+         upper_leg="#4A4A5C", lower_leg="#4A4A5C", shoe=SHOE, pad=(3, 22)),
+    dict(name="cowboy", body="#F2B705", hat="cowboy", face=["brows", "stubble"], outfit="vest",
+         upper_leg=DENIM, lower_leg=DENIM, shoe=LEATHER, pad=(7, 15)),
+    dict(name="punk", body="#7BC62D", hat="mohawk", face=["shades"], outfit="leather",
+         sleeve="#34343F", lower_sleeve="#7BC62D", upper_leg="#34343F", lower_leg="#34343F",
+         shoe="#23232E", pad=(3, 17)),
+    dict(name="gentleman", body="#2B4BB8", hat="tophat", face=["raised_brow", "monocle"],
+         outfit="suit", cuff=WHITE, upper_leg="#3F3F52", lower_leg="#3F3F52", shoe="#23232E",
+         pad=(3, 31)),
+    dict(name="royal", body="#FF6FB5", hat="crown", face=["lashes"], outfit="royal", glove=WHITE,
+         upper_leg=darker("#FF6FB5", 0.25), lower_leg=darker("#FF6FB5", 0.25), shoe=GOLD,
+         pad=(3, 15)),
+]
 
 
 def torso(c, sw=2.5):
@@ -172,57 +207,395 @@ def torso(c, sw=2.5):
     return b
 
 
-def head_base(c, sw=2.5):
-    b = [path("M21,6 Q23,-1 29,2 Q26,4 27,7", fill=c, **ol(1.8))]  # tuft
+def belt(colour, buckle):
+    return [rect(1.25, 56, 47.5, 9, fill=colour), rect(19.5, 55, 11, 11, 2.5, fill=buckle, **ol(1.8)),
+            path("M1.25,56 H48.75 M1.25,65 H48.75", fill="none", **ol(1.8))]
+
+
+def outfit_jersey(c):
+    b = [rect(4, 14, 4, 56, fill=WHITE), rect(42, 14, 4, 56, fill=WHITE)]
+    b += tube("M15,2 L25,13 L35,2", 3.2, WHITE, 1.2)  # V-neck trim
+    b += tube("M17,27 H33 L23,52", 5.0, WHITE, 1.5)  # the shirt number
+    b.append(path("M2.3,70 H47.7", fill="none", **ol(1.8)))
+    return b
+
+
+def outfit_explorer(c):
+    b = [poly([(15, 1.5), (35, 1.5), (25, 12)], fill=lighter(c, 0.35), **ol(1.8))]
+    for x in (4, 30):
+        b.append(rect(x, 10, 16, 54, 4, fill=KHAKI, **ol(1.8)))
+        b.append(rect(x + 2.5, 28, 11, 11, 2, fill=darker(KHAKI, 0.12), **ol(1.5)))
+        b.append(path(f"M{num(x + 2.5)},31.5 H{num(x + 13.5)}", fill="none", **ol(1.3)))
+        b.append(circle(x + 8, 33.5, 1.2, fill=INK))
+    b += tube("M9,4 L43,56", 3.5, LEATHER, 1.2)  # satchel strap
+    b += belt(LEATHER, GOLD)
+    return b
+
+
+def outfit_hivis(c):
+    vest = "#D4F53C"
+    b = [poly([(15, 1.5), (35, 1.5), (25, 14)], fill=CREAM, **ol(1.8))]
+    for x in (4, 29):
+        b.append(rect(x, 8, 17, 52, 5, fill=vest, **ol(1.8)))
+        for y in (30, 44):
+            b.append(rect(x, y, 17, 5, fill=SILVER, **ol(1.3)))
+    b += belt(LEATHER, SILVER)
+    b.append(rect(33, 58, 9, 10, 2, fill=darker(LEATHER, 0.2), **ol(1.5)))  # tool pouch
+    return b
+
+
+def outfit_stripes(c):
+    b = [rect(1.25, y, 47.5, 6, fill=WHITE) for y in (17, 29, 41)]
+    b.append(poly([(17, 1.5), (33, 1.5), (25, 12)], fill=CREAM, **ol(1.8)))
+    b.append(path("M1.25,56 H48.75 V65 H1.25 Z", fill=INK))  # sash
+    b.append(rect(17, 53.5, 16, 14, 3, fill=GOLD, **ol(1.8)))
+    b.append(rect(21.5, 57.5, 7, 6, 1, fill=INK))
+    return b
+
+
+def outfit_robe(c):
+    b = [poly([(16, 1.5), (34, 1.5), (25, 11)], fill=darker(c, 0.3), **ol(1.8))]
+    for x, y, r in ((13, 22, 4.2), (36, 36, 3.4), (16, 47, 3.0), (33, 70, 3.2)):
+        b.append(poly(star_points(x, y, r, r * 0.45), fill=GOLD, **ol(1.0)))
+    b.append(path("M31,16 A8,8 0 1 0 39,28 A6,6 0 1 1 31,16 Z", fill=GOLD, **ol(1.2)))  # moon
+    b += tube("M1.5,57 Q25,63 48.5,57", 3.5, GOLD, 1.2)  # rope belt
+    b += tube("M30,60 L32,70", 2.2, GOLD, 1.0)
+    b.append(circle(32.2, 71.5, 2.3, fill=GOLD, **ol(1.2)))
+    return b
+
+
+def outfit_apron(c):
+    b = [path("M12,16 H38 V66 Q38,75 29,75 H21 Q12,75 12,66 Z", fill=WHITE, **ol(1.8))]
+    b += [path("M1.25,41 H12 M38,41 H48.75", fill="none", **ol(3.0, INK)),
+          path("M1.25,41 H12 M38,41 H48.75", fill="none", **ol(1.4, WHITE))]  # apron ties
+    b.append(rect(18, 46, 14, 11, 2, fill=lighter(c, 0.75), **ol(1.5)))  # pocket
+    b.append(poly([(13, 1.5), (37, 1.5), (25, 15)], fill=RED, **ol(1.8)))  # neckerchief
+    b.append(circle(25, 12, 3, fill=darker(RED, 0.2), **ol(1.3)))
+    return b
+
+
+def outfit_vest(c):
+    b = []
+    for x in (3.5, 30.5):
+        b.append(rect(x, 10, 16, 52, 5, fill=LEATHER, **ol(1.8)))
+        b += [line(x + 3 + k * 3.5, 62, x + 3 + k * 3.5, 67, colour=darker(LEATHER, 0.25), width=1.6)
+              for k in range(3)]  # fringe
+    b.append(poly(star_points(11.5, 30, 6.2, 2.8), fill=SILVER, **ol(1.2)))  # sheriff star
+    b.append(poly([(13, 1.5), (37, 1.5), (25, 17)], fill=RED, **ol(1.8)))  # neckerchief
+    b += belt(darker(LEATHER, 0.25), SILVER)
+    return b
+
+
+def outfit_leather(c):
+    jacket = "#34343F"
+    b = [path("M1.25,8 Q1.25,1.25 14,1.25 H22 V78.75 H14 Q1.25,78.75 1.25,66 Z", fill=jacket),
+         path("M48.75,8 Q48.75,1.25 36,1.25 H29 V78.75 H36 Q48.75,78.75 48.75,66 Z", fill=jacket)]
+    b.append(poly([(22, 1.5), (14, 1.5), (22, 22)], fill="#4A4A58", **ol(1.6)))  # lapels
+    b.append(poly([(29, 1.5), (36, 1.5), (29, 22)], fill="#4A4A58", **ol(1.6)))
+    b.append(path("M22,1.5 V78.5 M29,1.5 V78.5", fill="none", **ol(1.6)))
+    b.append(path("M27,24 V74", fill="none", **ol(1.2, SILVER)))  # zip
+    for x, y in ((6, 8), (10, 6), (40, 6), (44, 8), (6, 14), (44, 14)):
+        b.append(circle(x, y, 1.4, fill=SILVER, **ol(0.8)))
+    b.append(path("M25.5,34 L24,40 L27,40 L25.5,46", fill="none", **ol(1.6, INK)))  # bolt on the shirt
+    return b
+
+
+def outfit_suit(c):
+    b = [poly([(15, 1.5), (35, 1.5), (25, 36)], fill=WHITE, **ol(1.8))]  # shirt
+    b.append(path("M25,12 V34", fill="none", **ol(1.6, "#B8142E")))  # tie
+    b.append(poly([(15, 1.5), (22, 1.5), (25, 36), (17, 20)], fill=darker(c, 0.3), **ol(1.6)))
+    b.append(poly([(35, 1.5), (28, 1.5), (25, 36), (33, 20)], fill=darker(c, 0.3), **ol(1.6)))
+    b.append(poly([(18, 4), (25, 8), (18, 12)], fill="#D61F3C", **ol(1.4)))  # bow tie
+    b.append(poly([(32, 4), (25, 8), (32, 12)], fill="#D61F3C", **ol(1.4)))
+    b.append(circle(25, 8, 2.2, fill="#B8142E", **ol(1.2)))
+    b.append(poly([(35, 24), (43, 24), (39, 20)], fill=WHITE, **ol(1.2)))  # pocket square
+    b.append(path("M34,24 H44", fill="none", **ol(1.6)))
+    for y in (44, 54):
+        b.append(circle(25, y, 2.0, fill=INK))
+    return b
+
+
+def outfit_royal(c):
+    b = [path("M2,16 Q25,30 48,16 V9 Q48,1.5 36,1.5 H14 Q2,1.5 2,9 Z", fill=WHITE, **ol(1.8))]
+    for x, y in ((8, 8), (16, 15), (25, 10), (34, 15), (42, 8), (12, 4), (38, 4)):
+        b.append(path(f"M{num(x)},{num(y - 1.8)} L{num(x + 1.2)},{num(y + 1.5)} "
+                      f"L{num(x - 1.2)},{num(y + 1.5)} Z", fill=INK))  # ermine spots
+    b.append(path("M12,24 Q25,40 38,24", fill="none", **ol(1.8, GOLD)))  # chain
+    b.append(circle(25, 35, 5.5, fill=GOLD, **ol(1.6)))
+    b.append(circle(25, 35, 2.4, fill=RED))
+    b += belt(GOLD, WHITE)
+    return b
+
+
+OUTFITS = dict(jersey=outfit_jersey, explorer=outfit_explorer, hivis=outfit_hivis,
+               stripes=outfit_stripes, robe=outfit_robe, apron=outfit_apron, vest=outfit_vest,
+               leather=outfit_leather, suit=outfit_suit, royal=outfit_royal)
+
+
+def torso_of(look, sw=2.5):
+    c = look["body"]
+    if "outfit" not in look:
+        return torso(c, sw)
+    b = [rect(sw / 2, sw / 2, 50 - sw, 80 - sw, 14, fill=c)]
+    b.append(path("M9,20 Q11,40 10,52", fill="none", **ol(2.2, lighter(c, 0.3))))  # sheen
+    b += OUTFITS[look["outfit"]](c)
+    b.append(rect(sw / 2, sw / 2, 50 - sw, 80 - sw, 14, fill="none", **ol(sw)))
+    return b
+
+
+def head_base(c, sw=2.5, tuft=True):
+    b = [path("M21,6 Q23,-1 29,2 Q26,4 27,7", fill=c, **ol(1.8))] if tuft else []
     b.append(circle(25, 25.5, 23.5 - sw / 2, fill=c, **ol(sw)))
     b.append(ellipse(25, 28.5, 18, 16.5, fill=CREAM, **ol(1.8)))
     return b
 
 
-def head_normal(c):
-    b = head_base(c)
+def eyes(face, covered=()):
+    b = []
     for x in (18.5, 31.5):
-        b.append(ellipse(x, 26, 2.6, 3.4, fill=INK))
-        b.append(circle(x + 0.9, 24.8, 0.95, fill=WHITE))
-    b.append(ellipse(13.5, 32, 2.8, 1.7, fill=BLUSH, fill_opacity=0.7))
-    b.append(ellipse(36.5, 32, 2.8, 1.7, fill=BLUSH, fill_opacity=0.7))
-    b.append(path("M19.5,34 Q25,39.5 30.5,34", fill="none", **ol(2.0)))
+        if x in covered:
+            continue
+        if face == "normal":
+            b.append(ellipse(x, 26, 2.6, 3.4, fill=INK))
+            b.append(circle(x + 0.9, 24.8, 0.95, fill=WHITE))
+        elif face == "happy":
+            x = x - 0.5 if x < 25 else x + 0.5
+            b.append(path(heart_d(x, 25.5, 4.4), fill=HEART, **ol(1.3)))
+            b.append(circle(x - 1.6, 23.6, 0.9, fill=WHITE))
+        else:
+            b.append(line(x - 3, 23, x + 3, 29, width=2.2))
+            b.append(line(x + 3, 23, x - 3, 29, width=2.2))
     return b
+
+
+def cheeks(face):
+    if face == "normal":
+        return [ellipse(13.5, 32, 2.8, 1.7, fill=BLUSH, fill_opacity=0.7),
+                ellipse(36.5, 32, 2.8, 1.7, fill=BLUSH, fill_opacity=0.7)]
+    if face == "happy":
+        return [ellipse(12.5, 32.5, 3.2, 2.0, fill=BLUSH), ellipse(37.5, 32.5, 3.2, 2.0, fill=BLUSH)]
+    return []
+
+
+def mouth(face):
+    if face == "normal":
+        return [path("M19.5,34 Q25,39.5 30.5,34", fill="none", **ol(2.0))]
+    if face == "happy":
+        return [path("M17,32 Q25,33.5 33,32 Q32,42.5 25,42.5 Q18,42.5 17,32 Z", fill="#8A2438",
+                     **ol(1.8)),
+                path("M20.5,39.6 Q25,36.2 29.5,39.6 Q27.5,42 25,42 Q22.5,42 20.5,39.6 Z",
+                     fill="#FF7A8E")]
+    return [path("M18.5,36.5 Q21.5,33.8 24.5,36.5 Q27.5,39.2 31.5,35.8", fill="none", **ol(2.0)),
+            path("M26.2,37.5 Q26,42.5 28.6,42.3 Q31,42 30,37", fill="#FF7A8E", **ol(1.5))]
+
+
+def head_normal(c):
+    return head_base(c) + eyes("normal") + cheeks("normal") + mouth("normal")
 
 
 def head_happy(c):
-    b = head_base(c)
-    for x in (18, 32):
-        b.append(path(heart_d(x, 25.5, 4.4), fill=HEART, **ol(1.3)))
-        b.append(circle(x - 1.6, 23.6, 0.9, fill=WHITE))
-    b.append(ellipse(12.5, 32.5, 3.2, 2.0, fill=BLUSH))
-    b.append(ellipse(37.5, 32.5, 3.2, 2.0, fill=BLUSH))
-    b.append(path("M17,32 Q25,33.5 33,32 Q32,42.5 25,42.5 Q18,42.5 17,32 Z", fill="#8A2438",
-                  **ol(1.8)))
-    b.append(path("M20.5,39.6 Q25,36.2 29.5,39.6 Q27.5,42 25,42 Q22.5,42 20.5,39.6 Z",
-                  fill="#FF7A8E"))
-    return b
+    return head_base(c) + eyes("happy") + cheeks("happy") + mouth("happy")
 
 
 def head_dead(c):
-    b = head_base(c)
-    for x in (18.5, 31.5):
-        b.append(line(x - 3, 23, x + 3, 29, width=2.2))
-        b.append(line(x + 3, 23, x - 3, 29, width=2.2))
-    b.append(path("M18.5,36.5 Q21.5,33.8 24.5,36.5 Q27.5,39.2 31.5,35.8", fill="none",
-                  **ol(2.0)))
-    b.append(path("M26.2,37.5 Q26,42.5 28.6,42.3 Q31,42 30,37", fill="#FF7A8E", **ol(1.5)))
+    return head_base(c) + eyes("dead") + mouth("dead")
+
+
+# Hats, in the head's own 50 x 50 box: the head's top is at y 3.25, its sides at x 2.75 and 47.25.
+def hat_cap(c):
+    cap, visor = GOLD, darker(GOLD, 0.2)
+    return [path("M40,17.5 Q55,14.5 61,20 Q53,23.5 40,22 Z", fill=visor, **ol(1.8)),
+            path("M2.7,20 A23,23 0 0 1 47.3,20 Q25,15 2.7,20 Z", fill=cap, **ol(2.2)),
+            path("M25,1.6 Q21,9 20.5,17", fill="none", **ol(1.4)),
+            circle(33, 10, 4.2, fill=c, **ol(1.4)),
+            poly(star_points(33, 10.3, 2.8, 1.2), fill=WHITE),
+            circle(25, 1.8, 2.2, fill=cap, **ol(1.4))]
+
+
+def hat_pith(c):
+    return [path("M5.5,15 Q5,-7 25,-7 Q45,-7 44.5,15 Z", fill=KHAKI, **ol(2.2)),
+            path("M5.6,10 H44.4 V14.5 H5.6 Z", fill=darker(KHAKI, 0.3), **ol(1.4)),
+            path("M25,-7 Q20,3 19,10 M25,-7 Q30,3 31,10", fill="none", **ol(1.2, darker(KHAKI, 0.2))),
+            ellipse(25, 15.5, 27.5, 4.5, fill=lighter(KHAKI, 0.2), **ol(2.0)),
+            circle(25, -7, 2.4, fill=KHAKI, **ol(1.4))]
+
+
+def hat_hardhat(c):
+    shell = GOLD
+    return [path("M4.5,17 Q4,-4 25,-4 Q46,-4 45.5,17 Z", fill=shell, **ol(2.2)),
+            rect(21, -4.5, 8, 21, 3, fill=lighter(shell, 0.45), **ol(1.4)),
+            rect(-0.5, 14.5, 51, 5, 2.5, fill=darker(shell, 0.12), **ol(2.0)),
+            path("M10,6 Q12,1 17,-1", fill="none", **ol(1.8, WHITE))]
+
+
+def hat_bandana(c):
+    cloth = NAVY
+    b = [poly([(5, 17), (-7, 22), (-4, 27)], fill=cloth, **ol(1.6)),
+         poly([(5, 18), (-5, 30), (0, 32)], fill=cloth, **ol(1.6)),
+         path("M3.1,20 Q2.5,2.3 25,2.2 Q47.5,2.3 46.9,20 Q25,13.5 3.1,20 Z", fill=cloth, **ol(2.2)),
+         circle(5, 17.5, 3, fill=cloth, **ol(1.6))]
+    for x, y in ((14, 9), (25, 6), (36, 9), (19, 14.5), (31, 14.5), (42, 15)):
+        b.append(circle(x, y, 1.5, fill=WHITE))
     return b
 
 
-def limb(w, h, c, end=None, end_colour=None, sw=2.2):
+def hat_wizard(c):
+    felt = darker(c, 0.25)
+    return [path("M7,12 Q17,-12 23,-38 Q26,-46 34,-42 Q29,-38 29,-30 Q33,-8 43,12 Z", fill=felt,
+                 **ol(2.2)),
+            poly(star_points(21, -3, 4.5, 2.0), fill=GOLD, **ol(1.0)),
+            poly(star_points(29, -20, 3.2, 1.4), fill=GOLD, **ol(1.0)),
+            path("M9,6 Q25,11 41,6 L42.5,10.5 Q25,16 7.5,10.5 Z", fill=GOLD, **ol(1.4)),
+            ellipse(25, 13, 25, 4.8, fill=felt, **ol(2.0))]
+
+
+def hat_toque(c):
+    b = [circle(14, -3, 9, fill=WHITE, **ol(2.0)), circle(36, -3, 9, fill=WHITE, **ol(2.0)),
+         circle(25, -9, 10.5, fill=WHITE, **ol(2.0))]
+    b.append(path("M14,3 Q15,-1 18,-2 M32,-2 Q35,-1 36,3", fill="none", **ol(1.2, "#C9D3DC")))
+    b.append(rect(8.5, 2, 33, 13, 3, fill=WHITE, **ol(2.0)))
+    b.append(path("M15,4.5 V12.5 M21.5,4.5 V12.5 M28.5,4.5 V12.5 M35,4.5 V12.5", fill="none",
+                  **ol(1.0, "#C9D3DC")))
+    return b
+
+
+def hat_cowboy(c):
+    felt = LEATHER
+    return [path("M11,11 Q10,-10 17,-12 Q25,-7 33,-12 Q40,-10 39,11 Z", fill=felt, **ol(2.2)),
+            path("M11.2,6 H38.8 V11 H11.2 Z", fill=darker(felt, 0.35), **ol(1.4)),
+            path("M-5,6 Q0,15 25,14 Q50,15 55,6 Q53,19 25,20 Q-3,19 -5,6 Z", fill=lighter(felt, 0.1),
+                 **ol(2.0))]
+
+
+def hat_mohawk(c):
+    hair = "#FF4DA6"
+    pts = [(15, 9), (12, -6), (19, 2), (20, -13), (25, 0), (30, -13), (31, 2), (38, -6), (35, 9)]
+    return [poly(pts, fill=hair, **ol(2.0)),
+            path("M20,-9 L22,2 M30,-9 L28,2", fill="none", **ol(1.2, lighter(hair, 0.4)))]
+
+
+def hat_tophat(c):
+    felt = "#34343F"
+    return [rect(12.5, -28, 25, 37, 2.5, fill=felt, **ol(2.2)),
+            rect(12.5, 1, 25, 5.5, fill="#D61F3C", **ol(1.4)),
+            path("M16.5,-24 V-2", fill="none", **ol(2.0, "#5A5A6E")),
+            path("M3,11 Q3,6 10,6.5 H40 Q47,6 47,11 Q25,15 3,11 Z", fill=felt, **ol(2.0))]
+
+
+def hat_crown(c):
+    pts = [(9, 13), (7, -5), (15.5, 3), (20, -9), (25, 1), (30, -9), (34.5, 3), (43, -5), (41, 13)]
+    b = [poly(pts, fill=GOLD, **ol(2.0)), rect(8.5, 7, 33, 6.5, 2, fill=darker(GOLD, 0.15), **ol(1.4))]
+    for x, y in ((7, -5), (20, -9), (30, -9), (43, -5)):
+        b.append(circle(x, y - 1, 1.9, fill=WHITE, **ol(1.2)))
+    b += [circle(16, 10.2, 1.8, fill=RED, **ol(1.0)), circle(25, 10.2, 2.1, fill="#3A7BFF", **ol(1.0)),
+          circle(34, 10.2, 1.8, fill=RED, **ol(1.0))]
+    return b
+
+
+HATS = dict(cap=hat_cap, pith=hat_pith, hardhat=hat_hardhat, bandana=hat_bandana, wizard=hat_wizard,
+            toque=hat_toque, cowboy=hat_cowboy, mohawk=hat_mohawk, tophat=hat_tophat, crown=hat_crown)
+
+
+def face_extras(look, face):
+    """What goes between the eyes and the mouth: freckles, stubble, brows, lashes, beards."""
+    b = []
+    traits = look.get("face", [])
+    if "freckles" in traits:
+        for x, y in ((11, 30), (13.5, 31.5), (11.5, 33), (39, 30), (36.5, 31.5), (38.5, 33)):
+            b.append(circle(x, y, 0.8, fill="#D9825B"))
+    if "stubble" in traits:
+        for x, y in ((17, 39), (20, 41.5), (23.5, 43), (26.5, 43), (30, 41.5), (33, 39), (21.5, 38.5),
+                     (28.5, 38.5), (25, 40.8)):
+            b.append(circle(x, y, 0.75, fill="#B98F6E"))
+    if "brows" in traits:
+        b.append(path("M14,19.5 Q18.5,17 23,19.5 M27,19.5 Q31.5,17 36,19.5", fill="none",
+                      **ol(2.6, "#6B4226")))
+    if "raised_brow" in traits:
+        b.append(path("M14.5,20.5 Q18.5,19 22.5,20.5 M27.5,17 Q31.5,15 35.5,17.5", fill="none",
+                      **ol(2.0, INK)))
+    if "lashes" in traits and face != "dead":
+        b.append(path("M14.8,23.2 L13,21.5 M15.8,22.2 L14.8,20.2 M35.2,23.2 L37,21.5 "
+                      "M34.2,22.2 L35.2,20.2", fill="none", **ol(1.2)))
+    if "beard" in traits:
+        b.append(path("M7.5,30 Q8,56 25,64 Q42,56 42.5,30 Q36,38 25,38.5 Q14,38 7.5,30 Z",
+                      fill="#F4F4F8", **ol(1.8)))
+        b.append(path("M17,48 Q19,54 23,57 M33,48 Q31,54 27,57", fill="none", **ol(1.2, "#C9CDD8")))
+    return b
+
+
+def face_over(look, face):
+    """What goes over the mouth and the eyes: moustaches, eyewear, earrings."""
+    b = []
+    traits = look.get("face", [])
+    if "beard" in traits:
+        b.append(path("M25,33 Q19,30 13,34 Q17,37.5 25,35 Q33,37.5 37,34 Q31,30 25,33 Z",
+                      fill="#F4F4F8", **ol(1.5)))
+    if "moustache" in traits:
+        b.append(path("M16.5,34 Q20.5,29 25,31.5 Q29.5,29 33.5,34 Q29.5,35.5 25,34 Q20.5,35.5 16.5,34 Z",
+                      fill="#6B4226", **ol(1.5)))
+    if "handlebar" in traits:
+        b.append(path("M25,32 Q20,29.5 15,32.5 Q12,33.5 11.5,30.5 Q11,35.5 17,35 Q22,35 25,33.4 "
+                      "Q28,35 33,35 Q39,35.5 38.5,30.5 Q38,33.5 35,32.5 Q30,29.5 25,32 Z", fill=INK,
+                      **ol(1.0)))
+    if "glasses" in traits:
+        for x in (18.5, 31.5):
+            b.append(circle(x, 26, 5.6, fill="#BDE8FF", fill_opacity=0.3, **ol(1.8)))
+        b.append(path("M24.1,25.4 Q25,24.4 25.9,25.4 M12.9,25 L7.5,23.5 M37.1,25 L42.5,23.5",
+                      fill="none", **ol(1.6)))
+    if "shades" in traits:
+        for x in (11.5, 25.8):
+            b.append(rect(x, 21.2, 12.7, 9.3, 3.5, fill="#1E1E2A", **ol(1.6)))
+        b.append(path("M24.2,24 Q25,23 25.8,24 M11.5,23.5 L6.5,22 M38.5,23.5 L43.5,22", fill="none",
+                      **ol(1.6)))
+        for x in (17.85, 32.15):
+            if face == "normal":
+                b.append(path(f"M{num(x - 3.5)},27.5 L{num(x - 0.5)},23.5", fill="none",
+                              **ol(1.5, WHITE)))
+            elif face == "happy":
+                b.append(path(heart_d(x, 25.8, 2.8), fill=HEART))
+            else:
+                b.append(line(x - 2.2, 23.6, x + 2.2, 28, colour=WHITE, width=1.5))
+                b.append(line(x + 2.2, 23.6, x - 2.2, 28, colour=WHITE, width=1.5))
+    if "monocle" in traits:
+        b.append(circle(31.5, 26, 5.8, fill="#BDE8FF", fill_opacity=0.3, **ol(1.8, COIN_RIM)))
+        b.append(path("M36.5,29 Q40,36 37.5,44", fill="none", **ol(1.1, COIN_RIM)))
+    if "patch" in traits:
+        b.append(path("M3.6,20 L46.4,13.5", fill="none", **ol(1.6)))
+        b.append(ellipse(18.5, 26, 5.6, 5.2, fill=INK))
+    if "earring" in traits:
+        b.append(circle(4.2, 34, 2.4, fill="none", **ol(1.4, GOLD)))
+    return b
+
+
+def head_of(look, face):
+    c = look["body"]
+    if "hat" not in look:
+        return {"normal": head_normal, "happy": head_happy, "dead": head_dead}[face](c)
+    covered = (18.5,) if "patch" in look.get("face", []) else ()
+    b = head_base(c, tuft=False) + eyes(face, covered) + cheeks(face)
+    b += face_extras(look, face) + mouth(face) + face_over(look, face) + HATS[look["hat"]](c)
+    return b
+
+
+def head_sprite(look, face):
+    """The head's drawing and size: the 50 x 50 head, padded evenly for what sticks out."""
+    px, py = look.get("pad", (0, 0))
+    body = head_of(look, face)
+    if px or py:
+        body = [group(body, f"translate({num(px)} {num(py)})")]
+    return body, 50 + 2 * px, 50 + 2 * py
+
+
+def limb(w, h, c, end=None, end_colour=None, sw=2.2, bands=()):
     r = w / 2 - sw / 2
     b = [rect(sw / 2, sw / 2, w - sw, h - sw, r, fill=c)]
     b.append(path(f"M{num(w * 0.3)},{num(h * 0.25)} V{num(h * 0.55)}", fill="none",
                   **ol(1.6, lighter(c, 0.3))))
+    for y, bh, colour in bands:
+        b.append(rect(sw / 2, y, w - sw, bh, fill=colour, **ol(1.2)))
     if end == "hand":
         b.append(rect(sw / 2, h * 0.62, w - sw, 2.0, fill=darker(c, 0.3)))
-        b.append(circle(w / 2, h - w / 2, w / 2 - sw / 2, fill=CREAM, **ol(sw)))
+        b.append(circle(w / 2, h - w / 2, w / 2 - sw / 2, fill=end_colour or CREAM, **ol(sw)))
         b.append(rect(sw / 2, sw / 2, w - sw, h * 0.7, r, fill="none", **ol(sw)))
         return b
     if end == "shoe":
@@ -232,49 +605,68 @@ def limb(w, h, c, end=None, end_colour=None, sw=2.2):
                       f"{num(h - r - sw / 2)} Z", fill=end_colour))
         b.append(path(f"M{num(sw / 2)},{num(h * 0.68)} H{num(w - sw / 2)}", fill="none",
                       **ol(1.8)))
-        b.append(rect(4, h * 0.68 + 3, w - 8, 2.2, 1.1, fill=WHITE, fill_opacity=0.85))
+        stripe = darker(end_colour, 0.2) if end_colour == WHITE else WHITE
+        b.append(rect(4, h * 0.68 + 3, w - 8, 2.2, 1.1, fill=stripe, fill_opacity=0.85))
     b.append(rect(sw / 2, sw / 2, w - sw, h - sw, r, fill="none", **ol(sw)))
     return b
 
 
-def character_parts(i, c):
-    legs = darker(c, 0.28)
-    shoe = "#3B3B4F"
+def limbs_of(look):
+    """Upper arm, lower arm, upper leg and lower leg drawings of a look."""
+    sleeve = look.get("sleeve", look["body"])
+    legs = darker(look["body"], 0.28)
+    upper_bands = [(10, 4, look["sleeve_bands"]), (22, 4, look["sleeve_bands"])] \
+        if "sleeve_bands" in look else []
+    lower_bands = [(20, 3.5, look["cuff"])] if "cuff" in look else []
+    return (limb(18, 40, sleeve, bands=upper_bands),
+            limb(18, 40, look.get("lower_sleeve", sleeve), "hand", look.get("glove"),
+                 bands=lower_bands),
+            limb(20, 45, look.get("upper_leg", legs)),
+            limb(20, 45, look.get("lower_leg", legs), "shoe", look.get("shoe", SHOE)))
+
+
+def character_parts(i, look):
     p = f"character_{i}_"
-    sprite(p + "torso", 50, 80, torso(c), f"torso of character {i}", section="character")
-    sprite(p + "head", 50, 50, head_normal(c), "head, normal face", section="character")
-    sprite(p + "head_happy", 50, 50, head_happy(c), "head, happy face (heart eyes, blush)",
+    who = f"character {i} ({look['name']})"
+    sprite(p + "torso", 50, 80, torso_of(look), f"torso of {who}", section="character")
+    for face, what in (("normal", "normal face"), ("happy", "happy face (heart eyes, blush)"),
+                       ("dead", "dead face (X eyes)")):
+        body, w, h = head_sprite(look, face)
+        name = p + "head" + ("" if face == "normal" else "_" + face)
+        sprite(name, w, h, body, f"head, {what}", section="character")
+    upper_arm, lower_arm, upper_leg, lower_leg = limbs_of(look)
+    sprite(p + "upper_arm", 18, 40, upper_arm, "upper arm; shoulder at the top", section="character")
+    sprite(p + "lower_arm", 18, 40, lower_arm, "lower arm with hand at the bottom",
            section="character")
-    sprite(p + "head_dead", 50, 50, head_dead(c), "head, dead face (X eyes)",
+    sprite(p + "upper_leg", 20, 45, upper_leg, "upper leg; hip at the top", section="character")
+    sprite(p + "lower_leg", 20, 45, lower_leg, "lower leg with shoe at the bottom",
            section="character")
-    sprite(p + "upper_arm", 18, 40, limb(18, 40, c), "upper arm; shoulder at the top",
-           section="character")
-    sprite(p + "lower_arm", 18, 40, limb(18, 40, c, "hand"), "lower arm with hand at the bottom",
-           section="character")
-    sprite(p + "upper_leg", 20, 45, limb(20, 45, legs), "upper leg; hip at the top",
-           section="character")
-    sprite(p + "lower_leg", 20, 45, limb(20, 45, legs, "shoe", shoe),
-           "lower leg with shoe at the bottom", section="character")
 
 
-def character_preview(i, c):
-    """The assembled character standing, for the store carousel."""
-    legs = darker(c, 0.28)
+def character_preview(i, look):
+    """The assembled character standing, for the store carousel; a tall hat shrinks the figure to fit."""
+    upper_arm, lower_arm, upper_leg, lower_leg = limbs_of(look)
     b = []
     place = lambda x, y, body, rot=0.0, px=0.0, py=0.0: group(
         body, f"translate({num(x)} {num(y)}) rotate({num(rot)} {num(px)} {num(py)})")
-    b.append(place(31, 112, limb(20, 45, legs), 6, 10, 2))
-    b.append(place(33, 152, limb(20, 45, legs, "shoe", "#3B3B4F"), 2, 10, 2))
-    b.append(place(49, 112, limb(20, 45, legs), -6, 10, 2))
-    b.append(place(47, 152, limb(20, 45, legs, "shoe", "#3B3B4F"), -2, 10, 2))
-    b.append(place(19, 57, limb(18, 40, c), 18, 9, 3))
-    b.append(place(10, 92, limb(18, 40, c, "hand"), 8, 9, 3))
-    b.append(place(63, 57, limb(18, 40, c), -18, 9, 3))
-    b.append(place(72, 92, limb(18, 40, c, "hand"), -8, 9, 3))
-    b.append(place(25, 50, torso(c)))
-    b.append(place(25, 4, head_normal(c)))
+    b.append(place(31, 112, upper_leg, 6, 10, 2))
+    b.append(place(33, 152, lower_leg, 2, 10, 2))
+    b.append(place(49, 112, upper_leg, -6, 10, 2))
+    b.append(place(47, 152, lower_leg, -2, 10, 2))
+    b.append(place(19, 57, upper_arm, 18, 9, 3))
+    b.append(place(10, 92, lower_arm, 8, 9, 3))
+    b.append(place(63, 57, upper_arm, -18, 9, 3))
+    b.append(place(72, 92, lower_arm, -8, 9, 3))
+    b.append(place(25, 50, torso_of(look)))
+    b.append(place(25, 4, head_of(look, "normal")))
+    px, py = look.get("pad", (0, 0))
+    top = 4 - py  # the padding is what sticks out above the head
+    if top < 2:
+        s = (198 - 2) / (198 - top)
+        b = [group(b, f"translate({num(50 * (1 - s))} {num(198 * (1 - s))}) scale({s:.4f})")]
     sprite(f"character_{i}_preview", 100, 200, b,
-           f"character {i} assembled, standing (store carousel picture)", section="interface")
+           f"{look['name']} character {i} assembled, standing (store carousel picture)",
+           section="interface")
 
 
 # ---------------------------------------------------------------- effects
@@ -1115,7 +1507,7 @@ def store_front():
 
 
 SECTIONS = [
-    ("character", "Character parts (per character: 0 blue, 1 magenta, 2 green)"),
+    ("character", "Character parts (one set per character; the looks are listed in LOOKS)"),
     ("effects", "Effects and particles"),
     ("world", "Level objects"),
     ("vehicles", "Vehicles"),
@@ -1164,8 +1556,8 @@ def readme():
 
 
 def build():
-    for i, (_, c) in enumerate(CHARACTERS):
-        character_parts(i, c)
+    for i, look in enumerate(LOOKS):
+        character_parts(i, look)
     bubble()
     cursor()
     particles()
@@ -1190,8 +1582,8 @@ def build():
     panel()
     buttons()
     sliders()
-    for i, (_, c) in enumerate(CHARACTERS):
-        character_preview(i, c)
+    for i, look in enumerate(LOOKS):
+        character_preview(i, look)
     icons()
     praise()
 
