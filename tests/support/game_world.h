@@ -29,6 +29,8 @@ class GameWorld {
  public:
   explicit GameWorld(uint64_t seed = 1) {
     BinarySerializer::persistentDataPath = saves_.path().string();
+    // Tests read the save files right after the game saves, as the headless runner does.
+    PersistanceManager::waitForEachSave = true;
     td::World::Options o;
     o.contentDir = TUGDOLL_CONTENT_DIR;
     o.seed = seed;
@@ -38,6 +40,7 @@ class GameWorld {
   ~GameWorld() {
     world_.reset();
     BinarySerializer::persistentDataPath.clear();
+    PersistanceManager::waitForEachSave = false;
   }
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
