@@ -2,14 +2,17 @@
 // switched off, the next level recorded, one praise text per level, the presentation one per frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
 
 #include "game/level_flow/game_finish_tent.h"
 #include "game/level_flow/heartly_happy.h"
+#include "game/level_flow/level_progress.h"
 #include "game/player/effector_object.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/render/particle_system.h"
+#include "platform/storage/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "tests/support/game_world.h"
@@ -70,6 +73,9 @@ class Tent : public ::testing::Test {
     w.reset();  // the old world goes first: it takes its save folder with it
     w = std::make_unique<GameWorld>();
     w->world().types().add<EntryCounter>();
+    // A level with one after it, which the arrival records.
+    w->world().setBuildList({{kSceneIndex, "Level 5", "scenes/level_1.json"},
+                             {kSceneIndex + 1, "Level 6", "scenes/level_2.json"}});
     w->load(scene, kSceneIndex, "Level 5");
     w->frames(1);
   }
@@ -228,7 +234,9 @@ TEST_F(Tent, AddThingsTakesTheFaceOfTheCurrentCharacter) {
   EXPECT_FALSE(revived->findChild("Head")->getComponent<HeartlyHappy>()->enabled());
 }
 
-// The finish presentation's button leads on: to the next level, and after the last one to the menu.
+// The finish presentation's button leads on: to the next level, and after the last one to the menu
+// (there is no level select in this build list). The last level records itself: the build list has no
+// scene after it.
 TEST(TentLeadsOn, TheNextButtonOpensTheNextLevelOrAfterTheLastTheMainMenu) {
   for (int level : {7, 8}) {
     GameWorld w;
@@ -246,7 +254,10 @@ TEST(TentLeadsOn, TheNextButtonOpensTheNextLevelOrAfterTheLastTheMainMenu) {
     w.frames(1);
     td::Object& visitor = w.obj("Visitor");
     w.get<GameFinishTent>("Tent").onTriggerEnter(*visitor.getComponent<td::Collider2D>());
-    EXPECT_EQ(PersistanceManager::Instance(*w)->carData.LevelIndex, level + 1);
+    EXPECT_EQ(PersistanceManager::Instance(*w)->carData.LevelIndex, 8);
+    const td::Preferences prefs(std::filesystem::path(BinarySerializer::persistentDataPath) /
+                                td::Preferences::kFileName);
+    EXPECT_EQ(prefs.getInt(LevelProgress::kFurthestKey), 8);
     w.frames(4);
     td::Object* next = w->find("Canvas/Next");
     ASSERT_NE(next, nullptr);
