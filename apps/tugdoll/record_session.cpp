@@ -1,9 +1,10 @@
 #include "apps/tugdoll/record_session.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <system_error>
-#include <unistd.h>
 
 #include "game/level_flow/level_progress.h"
 

@@ -55,8 +55,9 @@ void LevelSelectManager::onStarted() {
     td::Object* b = w.instantiate(*_buttonTemplate, {}, {}, _grid.get());
     b->setName("Level" + std::to_string(n));
     if (auto* layout = b->getComponent<td::RectLayout>())
-      layout->setAnchoredPosition({(static_cast<float>(col) - static_cast<float>(Columns - 1) / 2) * CellSize.x,
-                                   (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * CellSize.y});
+      layout->setAnchoredPosition(
+          {(static_cast<float>(col) - static_cast<float>(Columns - 1) / 2) * CellSize.x,
+           (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * CellSize.y});
     const bool open = isOpen(n);
     if (td::Object* label = b->findChild("Label"))
       if (auto* text = label->getComponent<td::Text>()) text->setText(std::to_string(n));

@@ -56,8 +56,8 @@ std::vector<int> openButtons(GameWorld& w) {
 TEST(LevelSelect, OpensTheLevelsUpToTheFurthestReachedThatTheBuildListHolds) {
   struct Case {
     const char* what;
-    int furthest;       // the preference; 0 leaves it unset
-    int savedLevel;     // LevelIndex of the game-state record
+    int furthest;    // the preference; 0 leaves it unset
+    int savedLevel;  // LevelIndex of the game-state record
     std::vector<int> open;
   };
   // The shipped build list holds Level 1 and Level 2 (build indices 3 and 4).
