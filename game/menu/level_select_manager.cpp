@@ -41,12 +41,13 @@ bool LevelSelectManager::isOpen(int number) {
 
 void LevelSelectManager::onStarted() {
   td::World& w = world();
+  const std::string where = "LevelSelectManager on '" + object().path() + "': ";
   if (!_buttonTemplate || !_grid) {
-    w.fail("LevelSelectManager: _buttonTemplate and _grid must be set");
+    w.fail(where + "_buttonTemplate and _grid must be set");
     return;
   }
   if (LevelCount < 0 || Columns < 1) {
-    w.fail("LevelSelectManager: LevelCount must be at least 0 and Columns at least 1");
+    w.fail(where + "LevelCount must be at least 0 and Columns at least 1");
     return;
   }
   const int rows = (LevelCount + Columns - 1) / Columns;

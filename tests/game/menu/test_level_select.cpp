@@ -124,4 +124,14 @@ TEST(LevelSelect, WithTheFullCourseEachButtonOpensItsBuildIndex) {
   EXPECT_EQ(LevelProgress::of(*w).lastLevel(), 27);
 }
 
+TEST(LevelSelect, AScreenWithoutItsButtonTemplateIsOneClearError) {
+  GameWorld w;
+  w.load(nlohmann::json::parse(R"({"objects": [
+    {"name": "LevelSelect", "components": [{"type": "LevelSelectManager", "LevelCount": 3}]}]})"),
+         2, "Levels");
+  w.frames(1);
+  ASSERT_TRUE(w->failed());
+  EXPECT_EQ(w->failure(), "LevelSelectManager on 'LevelSelect': _buttonTemplate and _grid must be set");
+}
+
 }  // namespace
