@@ -52,7 +52,9 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
                            const TextMetricsSink& metrics, const OverlaySource& overlaySource) {
   SdlGameResult result;
   World* current = &firstWorld;
-  auto log = [&current](std::string_view l) { current->log().write(l); };
+  auto log = [&current](std::string_view l) {
+    if (current) current->log().write(l);
+  };
   std::unique_ptr<SdlWindow> window;
   std::unique_ptr<DrawListRenderer> renderer;
   try {
@@ -78,7 +80,7 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
   const double frameBudget = 1.0 / 60.0;  // without vsync, do not spin faster than a display would
 
   Uint64 last = SDL_GetPerformanceCounter();
-  while (!current->quitRequested()) {
+  while (current && !current->quitRequested()) {
     World& world = *current;
     Input& input = world.service<Input>();
     StepClock& clock = world.service<StepClock>();
@@ -155,7 +157,10 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
     }
     if (options.nextWorld) {
       World* next = options.nextWorld(world);
-      if (!next) break;
+      if (!next) {
+        current = nullptr;  // the caller may have ended the world already
+        break;
+      }
       if (next != current) {
         current = next;
         hookUp(*current);
