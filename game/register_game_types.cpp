@@ -22,6 +22,7 @@
 #include "game/level_objects/tnt_script.h"
 #include "game/level_objects/water_effect.h"
 #include "game/menu/cactus_manager_main_menu.h"
+#include "game/menu/level_select_manager.h"
 #include "game/menu/main_camera_script.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/menu/storebutton_behaviour.h"
@@ -82,5 +83,6 @@ void registerGameTypes(td::TypeRegistry& types) {
   types.add<CactusManagerMainMenu>();
   types.add<MainCameraScript>();
   types.add<MainMenuManager>();
+  types.add<LevelSelectManager>();
   types.add<StorebuttonBehaviour>();
 }

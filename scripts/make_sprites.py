@@ -1379,6 +1379,9 @@ def icons():
     b = [circle(48, 48, 38, fill="#2EC27E", **ol(sw))]
     b += tube("M30,50 L43,63 L68,34", 9, WHITE, 2.5)
     sprite("icon_check", 96, 96, b, "check icon (item in use)", section="icons")
+    b = [rect(12 + 26 * (i % 3), 12 + 26 * (i // 3), 20, 20, 5, fill=WHITE, **ol(sw - 1))
+         for i in range(9)]
+    sprite("icon_levels", 96, 96, b, "levels icon (grid of nine)", section="icons")
 
 
 def sliders():

@@ -14,6 +14,17 @@ bool parseNumber(const std::string& s, T& out) {
   return ec == std::errc() && end == s.data() + s.size() && !s.empty();
 }
 
+// Seconds as a number or a fraction ("1/60").
+bool parseSeconds(const std::string& s, double& out) {
+  const auto slash = s.find('/');
+  if (slash == std::string::npos) return parseNumber(s, out);
+  double num = 0, den = 0;
+  if (!parseNumber(s.substr(0, slash), num) || !parseNumber(s.substr(slash + 1), den) || den == 0)
+    return false;
+  out = num / den;
+  return true;
+}
+
 void parseSize(const std::string& option, const std::string& s, int& w, int& h) {
   const auto x = s.find('x');
   if (x == std::string::npos || !parseNumber(s.substr(0, x), w) || !parseNumber(s.substr(x + 1), h))
@@ -83,8 +94,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
       ->type_name("N");
   app.add_option(
          "--dt", dt,
-         wrap("Length of every frame, above 0 and at most 1/3 [default: 1/60 headless; the window uses the "
-              "clock]"))
+         wrap("Length of every frame, above 0 and at most 1/3, in seconds or as a fraction such as 1/60 "
+              "[default: 1/60 headless; the window uses the clock]"))
       ->type_name("SECONDS");
   app.add_option(
          "--seed", seed,
@@ -107,7 +118,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
       ->type_name("DIR");
   app.add_option("--input", cl.input, wrap("Headless: timed input script"))->type_name("FILE");
   app.add_option("--trace", trace,
-                 wrap("Headless: print one JSON line per frame with these objects; PATH/* "
+                 wrap("Headless or --record: print one JSON line per frame with these objects; PATH/* "
                       "stands for the direct children of PATH"))
       ->type_name("NAME[,NAME...]");
   app.add_option("--content", cl.contentDir, wrap("Content folder [default: " + defaultContent + "]"))
@@ -116,6 +127,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   app.add_flag("--software-renderer", cl.softwareRenderer, wrap("Draw without the graphics card"));
   app.add_flag("--mute", cl.mute, wrap("Open no audio output"));
   app.add_flag("--overlay", cl.overlay, wrap("Start with the debug overlay (F3) shown"));
+  app.add_option("--record", cl.record,
+                 wrap("Window: write the player's input as an input script for --input, at 1/60 s per frame; "
+                      "the run to record starts afresh (default seed, fresh save) when the first level "
+                      "loads"))
+      ->type_name("FILE");
   app.add_option("--screenshot", cl.screenshot, "")->group("");  // the desktop smoke test's
   cl.contentDir = defaultContent;
   // A repeated option takes its last value, so scripts can append overrides.
@@ -139,7 +155,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   }
   if (!dt.empty()) {
     double v = 0;
-    if (!parseNumber(dt, v) || !std::isfinite(v) || v <= 0 || v > td::World::kMaxFrameTime)
+    if (!parseSeconds(dt, v) || !std::isfinite(v) || v <= 0 || v > td::World::kMaxFrameTime)
       throw UsageError(
           "--dt " + dt +
           ": expects a frame time in seconds, above 0 and at most 1/3 (the longest frame the game runs)");
@@ -172,9 +188,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
 
   if (cl.checkContent && cl.headless)
     throw UsageError("--check-content: runs no game, so it takes no --headless");
+  if (cl.record) {
+    if (cl.record->empty()) throw UsageError("--record: expects a file");
+    if (cl.headless) throw UsageError("--record: needs the window, not --headless");
+    if (cl.dt) throw UsageError("--record: runs at 1/60 s per frame, as the replay does; leave out --dt");
+    if (cl.seed) throw UsageError("--record: the recorded run uses the default seed; leave out --seed");
+  }
   if (!cl.headless) {
     if (cl.input) throw UsageError("--input: needs --headless (the window takes the mouse and touches)");
-    if (!cl.trace.empty()) throw UsageError("--trace: needs --headless");
+    if (!cl.trace.empty() && !cl.record) throw UsageError("--trace: needs --headless or --record");
     if (cl.screenshot && !cl.frames)
       throw UsageError("--screenshot: needs --frames N, the frame to take it after");
   } else {

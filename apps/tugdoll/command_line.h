@@ -3,7 +3,7 @@
 //
 //   tugdoll [--headless] [--scene INDEX|NAME] [--frames N] [--dt SECONDS] [--seed N] [--screen WxH]
 //           [--data-dir DIR] [--input FILE] [--trace NAME[,NAME...]] [--content DIR] [--font FILE]
-//           [--window WxH] [--software-renderer] [--mute] [--overlay]
+//           [--window WxH] [--software-renderer] [--mute] [--overlay] [--record FILE]
 //   tugdoll --check-content [--content DIR]
 #pragma once
 
@@ -35,6 +35,7 @@ struct CommandLine {
   std::string contentDir;
   std::optional<std::string> font;
   // Window only.
+  std::optional<std::string> record;  // the input script to write
   std::optional<std::string> screenshot;
   int windowWidth = 1280, windowHeight = 720;
   bool softwareRenderer = false;

@@ -8,6 +8,7 @@
 #include "apps/tugdoll/content_check.h"
 #include "apps/tugdoll/game_setup.h"
 #include "apps/tugdoll/physics_overlay.h"
+#include "apps/tugdoll/record_session.h"
 #include "apps/tugdoll/render_hookup.h"
 #include "apps/tugdoll/stop_signals.h"
 #include "game/persistence/behaviours/persistance_manager.h"
@@ -64,20 +65,7 @@ int runContentCheck(const CommandLine& cl) {
   return check.problems.empty() ? 0 : 1;
 }
 
-int runWindow(const CommandLine& cl, GameSetup setup) {
-  setup.seed =
-      cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  const bool mute = cl.mute;
-  setup.beforeFirstScene = [mute](td::World& w) {
-    w.log().echoTo(stderr);
-    td::openAudioOutput(w, mute);
-  };
-  std::unique_ptr<td::World> world;
-  try {
-    world = setUpGame(setup);
-  } catch (const SetupError& e) {
-    return fail(1, e.what());
-  }
+td::SdlGameOptions windowOptions(const CommandLine& cl) {
   td::SdlGameOptions options;
   options.window.width = cl.windowWidth;
   options.window.height = cl.windowHeight;
@@ -89,8 +77,49 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   options.screenshot = cl.screenshot.value_or("");
   options.overlay = cl.overlay;
   options.stop = stopSignalled;
+  return options;
+}
+
+int runRecording(const CommandLine& cl, const GameSetup& setup) {
+  PersistanceManager::waitForEachSave = true;  // as the replay does
+  std::unique_ptr<RecordSession> session;
+  try {
+    session = std::make_unique<RecordSession>(*cl.record, setup, cl.trace);
+  } catch (const SetupError& e) {
+    return fail(1, e.what());
+  }
+  td::SdlGameOptions options = windowOptions(cl);
+  options.fixedDt = 1.0 / 60.0;
+  options.realTime = true;
+  options.nextWorld = [&session](td::World& w) { return session->next(w); };
+  options.appMoved = [&session](bool toBackground) { session->appMoved(toBackground); };
   const td::SdlGameResult result =
-      td::SdlGame::run(*world, options, drawListSource(), textMetricsSink(), physicsOverlay());
+      td::SdlGame::run(session->firstWorld(), options, drawListSource(), textMetricsSink(), physicsOverlay());
+  session->finish();
+  const std::string error = session->error();
+  session.reset();
+  if (!error.empty()) return fail(1, error);
+  if (!result.ok) return fail(1, result.error);
+  return 0;
+}
+
+int runWindow(const CommandLine& cl, GameSetup setup) {
+  setup.seed =
+      cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const bool mute = cl.mute;
+  setup.beforeFirstScene = [mute](td::World& w) {
+    w.log().echoTo(stderr);
+    td::openAudioOutput(w, mute);
+  };
+  if (cl.record) return runRecording(cl, setup);
+  std::unique_ptr<td::World> world;
+  try {
+    world = setUpGame(setup);
+  } catch (const SetupError& e) {
+    return fail(1, e.what());
+  }
+  const td::SdlGameResult result =
+      td::SdlGame::run(*world, windowOptions(cl), drawListSource(), textMetricsSink(), physicsOverlay());
   tearDownGame();
   if (!result.ok) return fail(1, result.error);
   return 0;

@@ -1,6 +1,7 @@
 #include "game/level_flow/game_finish_tent.h"
 
 #include "game/level_flow/heartly_happy.h"
+#include "game/level_flow/level_progress.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/player/effector_object.h"
 #include "game/player/line_rend_between_cursor_and_player.h"
@@ -50,8 +51,10 @@ void GameFinishTent::onTriggerEnter(td::Collider2D& other) {
   if (_cursor) _cursor->setEnabled(false);
   if (_hh) _hh->setEnabled(false);
 
-  if (auto* pm = PersistanceManager::Instance(world()))
-    pm->carData.LevelIndex = world().activeSceneIndex() + 1;
+  LevelProgress& progress = LevelProgress::of(world());
+  const int next = progress.levelAfter(world().activeSceneIndex());
+  if (auto* pm = PersistanceManager::Instance(world())) pm->carData.LevelIndex = next;
+  progress.reached(next);
 
   if (!TextChangedOnce) {
     const int word = world().random().range(0, static_cast<int>(kPraiseWords.size()));

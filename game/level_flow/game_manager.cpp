@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/level_flow/game_finish_tent.h"
+#include "game/level_flow/level_progress.h"
 #include "game/level_objects/propellor_holder.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/player/camera_script.h"
@@ -64,6 +65,7 @@ void GameManager::onStarted() {
     pm->carData.LevelIndex = world().activeSceneIndex();
     GameSession::of(world()).FromShop = false;
   }
+  LevelProgress::of(world()).reached(world().activeSceneIndex());
   // The revive advert on the persistent object is told of this level once adverts exist.
 }
 
@@ -185,9 +187,13 @@ void GameManager::RestartButton() {
 void GameManager::NextLevel() {
   punch();
   GameSession::of(world()).MakeCoinsZero = false;
-  // After the last level the game goes back to the main menu rather than to an index without a scene.
-  const int next = world().activeSceneIndex() + 1;
-  leaveFor(world().sceneByIndex(next) ? next : scenes::kMainMenu);
+  // After the last level the player picks a level again rather than loading an index without a scene.
+  const int here = world().activeSceneIndex();
+  const int next = LevelProgress::of(world()).levelAfter(here);
+  if (next != here)
+    leaveFor(next);
+  else
+    leaveFor(world().sceneByIndex(scenes::kLevelSelect) ? scenes::kLevelSelect : scenes::kMainMenu);
 }
 
 void GameManager::StoreButton() {

@@ -23,6 +23,7 @@ void MainMenuManager::reflect(td::Reflect<MainMenuManager>& r) {
       .field("_coins", &MainMenuManager::_coins)
       .op("PlayButtonPressed", &MainMenuManager::PlayButtonPressed)
       .op("LevelOne", &MainMenuManager::LevelOne)
+      .op("OpenLevelSelect", &MainMenuManager::OpenLevelSelect)
       .op("GetCarPanel", &MainMenuManager::GetCarPanel)
       .op("GetBubblePanel", &MainMenuManager::GetBubblePanel)
       .op("ExitCarsAndBubblesPurchase", &MainMenuManager::ExitCarsAndBubblesPurchase)
@@ -89,6 +90,11 @@ void MainMenuManager::PlayButtonPressed() {
 void MainMenuManager::LevelOne() {
   punch();
   world().loadScene(scenes::kFirstLevel);
+}
+
+void MainMenuManager::OpenLevelSelect() {
+  click();
+  world().loadScene(scenes::kLevelSelect);
 }
 
 void MainMenuManager::GetCarPanel() {

@@ -39,6 +39,8 @@ class MainMenuManager : public td::Behaviour {
 
   void PlayButtonPressed();
   void LevelOne();
+  /// Opens the level select screen.
+  void OpenLevelSelect();
   void GetCarPanel();
   void GetBubblePanel();
   void ExitCarsAndBubblesPurchase();

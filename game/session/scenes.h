@@ -5,5 +5,7 @@
 namespace scenes {
 inline constexpr int kMainMenu = 0;
 inline constexpr int kStore = 1;
+inline constexpr int kLevelSelect = 2;
 inline constexpr const char* kFirstLevel = "Level 1";
+inline constexpr int kFirstLevelIndex = 3;
 }  // namespace scenes

@@ -5,18 +5,23 @@
 namespace td {
 
 void Input::feedPointerDown(Vec2 p) {
+  tell({Fed::PointerDown, p});
   queue_.push_back({Event::Down, flip(p)});
 }
 void Input::feedPointerMove(Vec2 p) {
+  tell({Fed::PointerMove, p});
   queue_.push_back({Event::Move, flip(p)});
 }
 void Input::feedPointerUp() {
+  tell({Fed::PointerUp, {}});
   queue_.push_back({Event::Up, {}});
 }
 void Input::feedKey(int key) {
+  tell({Fed::Key, {}, key});
   queue_.push_back({Event::Key, {}, key});
 }
 void Input::feedTouch(int id, TouchPhase phase, Vec2 p) {
+  tell({Fed::Touch, p, 0, id, phase});
   Event e{Event::TouchEv, flip(p)};
   e.id = id;
   e.phase = phase;

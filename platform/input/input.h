@@ -4,6 +4,7 @@
 // frame's state, so "went down this frame" holds for exactly one frame.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -48,6 +49,17 @@ class Input final : public System {
   void feedKey(int key);
   void feedTouch(int id, TouchPhase phase, Vec2 topLeftPos);
 
+  /// One feed call as it came in, for recording a run.
+  struct Fed {
+    enum Kind { PointerDown, PointerMove, PointerUp, Key, Touch } kind = PointerDown;
+    Vec2 position;  // pixels, origin at the top left, as fed
+    int key = 0;
+    int touchId = 0;
+    TouchPhase phase = TouchPhase::Began;
+  };
+  /// Hears every feed call from now on (an empty function stops it).
+  void setFeedListener(std::function<void(const Fed&)> listener) { listener_ = std::move(listener); }
+
   void input() override;
 
  private:
@@ -59,6 +71,9 @@ class Input final : public System {
     TouchPhase phase = TouchPhase::Began;
   };
   Vec2 flip(Vec2 p) const { return {p.x, screen_.y - p.y}; }
+  void tell(const Fed& f) const {
+    if (listener_) listener_(f);
+  }
 
   World& world_;
   Vec2 screen_{1920, 1080};
@@ -68,6 +83,7 @@ class Input final : public System {
   Vec2 position_;
   std::vector<Touch> touches_;
   std::set<int> keysDown_;
+  std::function<void(const Fed&)> listener_;
 };
 
 }  // namespace td

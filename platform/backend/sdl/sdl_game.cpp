@@ -48,10 +48,13 @@ void openAudioOutput(World& world, bool mute) {
   }
 }
 
-SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const DrawListSource& drawList,
+SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, const DrawListSource& drawList,
                            const TextMetricsSink& metrics, const OverlaySource& overlaySource) {
   SdlGameResult result;
-  auto log = [&world](std::string_view l) { world.log().write(l); };
+  World* current = &firstWorld;
+  auto log = [&current](std::string_view l) {
+    if (current) current->log().write(l);
+  };
   std::unique_ptr<SdlWindow> window;
   std::unique_ptr<DrawListRenderer> renderer;
   try {
@@ -64,19 +67,23 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
     return result;
   }
   // A window plays sound unless the caller already chose an output.
-  if (options.audio && world.service<AudioService>().recorder()) openAudioOutput(world, false);
-  if (metrics) metrics(world, renderer->makeTextMetrics());
+  const auto hookUp = [&](World& w) {
+    if (options.audio && w.service<AudioService>().recorder()) openAudioOutput(w, false);
+    if (metrics) metrics(w, renderer->makeTextMetrics());
+  };
+  hookUp(firstWorld);
 
-  Input& input = world.service<Input>();
   SdlInput events;
   DebugOverlay overlay;
   if (options.overlay) overlay.toggle();
-  StepClock& clock = world.service<StepClock>();
   DrawList empty, extra;
   const double frameBudget = 1.0 / 60.0;  // without vsync, do not spin faster than a display would
 
   Uint64 last = SDL_GetPerformanceCounter();
-  while (!world.quitRequested()) {
+  while (current && !current->quitRequested()) {
+    World& world = *current;
+    Input& input = world.service<Input>();
+    StepClock& clock = world.service<StepClock>();
     const Vec2 win = window->windowSize(), out = window->outputSize();
     const Vec2 ratio{win.x > 0 ? out.x / win.x : 1, win.y > 0 ? out.y / win.y : 1};
     events.setMapping(win, ratio, Letterbox::fit(out, input.screenSize()));
@@ -84,6 +91,7 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       const AppMove move = appMoveOf(e);
+      if (move != AppMove::kNone && options.appMoved) options.appMoved(move == AppMove::kToBackground);
       if (move == AppMove::kToBackground) world.enterBackground();
       if (move == AppMove::kToForeground) world.enterForeground();
       if (e.type == SDL_QUIT)
@@ -143,9 +151,20 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
       world.quit();
       break;
     }
-    if (!window->vsync() && !options.fixedDt) {
+    if ((!window->vsync() && !options.fixedDt) || options.realTime) {
       const double spent = seconds(SDL_GetPerformanceCounter() - start);
       if (spent < frameBudget) SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
+    }
+    if (options.nextWorld) {
+      World* next = options.nextWorld(world);
+      if (!next) {
+        current = nullptr;  // the caller may have ended the world already
+        break;
+      }
+      if (next != current) {
+        current = next;
+        hookUp(*current);
+      }
     }
   }
   return result;

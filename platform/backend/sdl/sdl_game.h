@@ -23,8 +23,15 @@ struct SdlGameOptions {
   std::string screenshot;         // PNG written after the last frame (needs `frames`)
   bool audio = true;              // open the audio output (unless one is open already)
   bool overlay = false;           // start with the F3 overlay shown
+  /// Keep to the display's pace even with `fixedDt` (a run played by hand at a fixed frame time).
+  bool realTime = false;
   /// Asked before each frame; true quits through the world, as closing the window does (a stop signal).
   std::function<bool()> stop;
+  /// Called after each frame with the world that ran it; returns the world to go on with, which may be
+  /// a new one (the caller ends the old one). nullptr ends the run.
+  std::function<World*(World&)> nextWorld;
+  /// Told when the app goes to the background (true) or comes back (false), before the world hears it.
+  std::function<void(bool)> appMoved;
 };
 
 /// What the game drew this frame; nullptr draws the empty view.

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/xvfb_display.h"
 #include "run_program.h"
@@ -206,6 +208,68 @@ TEST_F(TugdollDesktop, TheClickThatFocusesTheWindowPressesWhatIsUnderIt) {
 
   game.signal(SIGTERM);
   EXPECT_EQ(game.wait(20).code, 0);
+}
+
+// A run played by hand in the window, from the main menu into Level 1 with a pull, replays headless to
+// the very same trace: the recording starts with the level's fresh run and keeps every input exactly.
+TEST_F(TugdollDesktop, ARecordedRunReplaysHeadlessToTheSameTrace) {
+  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool";
+  const fs::path script = dir_ / "run.input";
+  // 960 x 540 shows the 1920 x 1080 screen at half size, without bars.
+  apptest::Running game(TUGDOLL_APP,
+                        {"--data-dir", (dir_ / "data").string(), "--window", "960x540", "--mute",
+                         "--software-renderer", "--record", script.string(), "--trace", "Torso"},
+                        environment());
+  const std::vector<std::string> env = {"DISPLAY=" + display_->name()};
+  auto xdotool = [&](std::vector<std::string> args) {
+    return apptest::runProgram("/usr/bin/xdotool", args, env, 20);
+  };
+  auto waitFor = [&](auto done, int seconds = 30) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && !game.ended() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  };
+  std::string window;
+  ASSERT_TRUE(waitFor([&] {
+    std::istringstream out(xdotool({"search", "--name", "Tugdoll"}).out);
+    return static_cast<bool>(out >> window);
+  })) << game.wait(0).err;
+  // Play (the saved level, Level 1 on a fresh save) until the level has loaded and recording begins.
+  ASSERT_TRUE(waitFor([&] {
+    if (apptest::readAll(script).find("--scene 3") != std::string::npos) return true;
+    xdotool({"mousemove", "--window", window, "480", "280", "click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return false;
+  })) << "the level never loaded: "
+      << game.wait(0).err;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xdotool({"mousemove", "--window", window, "600", "200", "mousedown", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  xdotool({"mousemove", "--window", window, "700", "150"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  xdotool({"mouseup", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  game.signal(SIGTERM);
+  const apptest::RunResult played = game.wait(20);
+  ASSERT_EQ(played.code, 0) << played.err;
+
+  const std::string recorded = apptest::readAll(script);
+  EXPECT_NE(recorded.find(" pointer down "), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find(" pointer up"), std::string::npos) << recorded;
+  const auto framesAt = recorded.rfind("\n# ");
+  ASSERT_NE(framesAt, std::string::npos) << recorded;
+  const std::string frames = std::to_string(std::stoll(recorded.substr(framesAt + 3)));
+  ASSERT_NE(played.out, "");
+
+  const apptest::RunResult replay = apptest::runProgram(
+      TUGDOLL_APP, {"--headless", "--scene", "3", "--dt", "1/60", "--input", script.string(), "--trace",
+                    "Torso", "--frames", frames, "--data-dir", (dir_ / "fresh").string()});
+  ASSERT_EQ(replay.code, 0) << replay.err;
+  EXPECT_EQ(replay.out, played.out);
+  // The pull moved the torso away from where the level puts it.
+  const std::string last = played.out.substr(played.out.rfind("{\"frame\""));
+  EXPECT_EQ(last.find("\"pos\":[-35,"), std::string::npos) << last;
 }
 
 TEST_F(TugdollDesktop, TheSoftwareRendererShowsTheSamePicture) {

@@ -200,6 +200,10 @@ TEST(TugdollHeadless, BadArgumentsAreRefusedWithOneLine) {
       {{"--dt", "fast"}, "--dt fast: expects a frame time in seconds"},
       {{"--dt", "nan"}, "--dt nan: expects a frame time in seconds"},
       {{"--dt", "0.5"}, "--dt 0.5: expects a frame time in seconds, above 0 and at most 1/3"},
+      {{"--dt", "1/0"}, "--dt 1/0: expects a frame time in seconds"},
+      {{"--dt", "1/2"}, "--dt 1/2: expects a frame time in seconds, above 0 and at most 1/3"},
+      {{"--dt", "1/60/2"}, "--dt 1/60/2: expects a frame time in seconds"},
+      {{"--record", "x.input"}, "--record: needs the window, not --headless"},
       {{"--seed", "-5"}, "--seed -5: expects a whole number"},
       {{"--screen", "1920"}, "--screen 1920: expects WIDTHxHEIGHT"},
       {{"--screen", "0x0"}, "--screen 0x0: each side must be between 16 and 16384 pixels"},
@@ -224,7 +228,26 @@ TEST(TugdollHeadless, BadArgumentsAreRefusedWithOneLine) {
   }
   // Window-only and headless-only arguments in the wrong mode.
   expectOneLineError(apptest::runProgram(kApp, {"--input", "x.txt"}), "--input: needs --headless");
-  expectOneLineError(apptest::runProgram(kApp, {"--trace", "Box"}), "--trace: needs --headless");
+  expectOneLineError(apptest::runProgram(kApp, {"--trace", "Box"}), "--trace: needs --headless or --record");
+  // A recording must run as its replay will.
+  expectOneLineError(apptest::runProgram(kApp, {"--record", "x.input", "--dt", "0.02"}),
+                     "--record: runs at 1/60 s per frame, as the replay does; leave out --dt");
+  expectOneLineError(apptest::runProgram(kApp, {"--record", "x.input", "--seed", "5"}),
+                     "--record: the recorded run uses the default seed; leave out --seed");
+  expectOneLineError(apptest::runProgram(kApp, {"--record", "no/such/folder/x.input"}),
+                     "--record no/such/folder/x.input: cannot write the file");
+}
+
+// "--dt 1/60" is the default frame time written as the fraction it is.
+TEST(TugdollHeadless, AFractionalFrameTimeIsTheDefaultOne) {
+  TempDir data;
+  const RunResult plain = headless({"--content", kFixture, "--frames", "3", "--trace", "Box"}, data);
+  TempDir data2;
+  const RunResult fraction =
+      headless({"--content", kFixture, "--frames", "3", "--dt", "1/60", "--trace", "Box"}, data2);
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  ASSERT_EQ(fraction.code, 0) << fraction.err;
+  EXPECT_EQ(fraction.out, plain.out);
 }
 
 TEST(TugdollHeadless, ABadInputLineNamesTheFileAndTheLine) {
@@ -256,8 +279,8 @@ TEST(TugdollHeadless, HelpListsTheOptionsWithWhatTheyTakeAndTheirDefaultsApart) 
   EXPECT_EQ(r.code, 0);
   for (const char* o : {"--headless", "--check-content", "--scene INDEX|NAME", "--frames N", "--dt SECONDS",
                         "--seed N", "--screen WxH", "--window WxH", "--data-dir DIR", "--input FILE",
-                        "--trace NAME[,NAME...]", "--content DIR", "--font FILE", "[default: 1920x1080]",
-                        "[default: 1280x720]", "laid out", "window's size"})
+                        "--trace NAME[,NAME...]", "--content DIR", "--font FILE", "--record FILE",
+                        "[default: 1920x1080]", "[default: 1280x720]", "laid out", "window's size"})
     EXPECT_NE(r.out.find(o), std::string::npos) << o;
   EXPECT_EQ(r.out.find("--screenshot"), std::string::npos);
   EXPECT_EQ(r.out.find("TEXT"), std::string::npos);

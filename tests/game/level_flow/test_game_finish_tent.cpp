@@ -2,14 +2,19 @@
 // switched off, the next level recorded, one praise text per level, the presentation one per frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game/level_flow/game_finish_tent.h"
 #include "game/level_flow/heartly_happy.h"
+#include "game/level_flow/level_progress.h"
 #include "game/player/effector_object.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/render/particle_system.h"
+#include "platform/storage/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "tests/support/game_world.h"
@@ -70,6 +75,9 @@ class Tent : public ::testing::Test {
     w.reset();  // the old world goes first: it takes its save folder with it
     w = std::make_unique<GameWorld>();
     w->world().types().add<EntryCounter>();
+    // A level with one after it, which the arrival records.
+    w->world().setBuildList({{kSceneIndex, "Level 5", "scenes/level_1.json"},
+                             {kSceneIndex + 1, "Level 6", "scenes/level_2.json"}});
     w->load(scene, kSceneIndex, "Level 5");
     w->frames(1);
   }
@@ -228,13 +236,23 @@ TEST_F(Tent, AddThingsTakesTheFaceOfTheCurrentCharacter) {
   EXPECT_FALSE(revived->findChild("Head")->getComponent<HeartlyHappy>()->enabled());
 }
 
-// The finish presentation's button leads on: to the next level, and after the last one to the menu.
-TEST(TentLeadsOn, TheNextButtonOpensTheNextLevelOrAfterTheLastTheMainMenu) {
-  for (int level : {7, 8}) {
+// The finish presentation's button leads on: to the next level, and after the last one to the level
+// select, or to the menu when the build list has none. The last level records itself, as the build list
+// has no scene after it; the furthest level reached follows.
+TEST(TentLeadsOn, TheNextButtonOpensTheNextLevelOrAfterTheLastTheLevelSelect) {
+  struct Case {
+    int level;
+    bool hasLevelSelect;
+    int leadsTo;
+  };
+  for (const Case c : {Case{7, true, 8}, Case{8, true, 2}, Case{8, false, 0}}) {
+    SCOPED_TRACE(std::to_string(c.level) + (c.hasLevelSelect ? " with a level select" : " without"));
     GameWorld w;
-    w->setBuildList({{0, "Main Menu", "scenes/main_menu.json"},
-                     {7, "Level 5", "scenes/main_menu.json"},
-                     {8, "Level 6", "scenes/main_menu.json"}});
+    std::vector<td::SceneEntry> list = {{0, "Main Menu", "scenes/main_menu.json"},
+                                        {7, "Level 5", "scenes/main_menu.json"},
+                                        {8, "Level 6", "scenes/main_menu.json"}};
+    if (c.hasLevelSelect) list.push_back({2, "Levels", "scenes/main_menu.json"});
+    w->setBuildList(list);
     w->addTemplate("doll", json::parse(R"({"name": "Doll", "children": [{"name": "Torso"}]})"));
     json scene = tentScene();
     scene["objects"][4]["children"].push_back(json::parse(R"({"name": "Next", "active": false, "components": [
@@ -242,11 +260,14 @@ TEST(TentLeadsOn, TheNextButtonOpensTheNextLevelOrAfterTheLastTheMainMenu) {
     scene["objects"][7]["components"][1]["_FinishObjects"].push_back("Canvas/Next");
     scene["objects"].push_back(json::parse(
         R"({"name": "LevelManager", "components": [{"type": "GameManager", "_playerPrefab": ["doll"]}]})"));
-    w.load(scene, level, level == 7 ? "Level 5" : "Level 6");
+    w.load(scene, c.level, c.level == 7 ? "Level 5" : "Level 6");
     w.frames(1);
     td::Object& visitor = w.obj("Visitor");
     w.get<GameFinishTent>("Tent").onTriggerEnter(*visitor.getComponent<td::Collider2D>());
-    EXPECT_EQ(PersistanceManager::Instance(*w)->carData.LevelIndex, level + 1);
+    EXPECT_EQ(PersistanceManager::Instance(*w)->carData.LevelIndex, 8);
+    const td::Preferences prefs(std::filesystem::path(BinarySerializer::persistentDataPath) /
+                                td::Preferences::kFileName);
+    EXPECT_EQ(prefs.getInt(LevelProgress::kFurthestKey), 8);
     w.frames(4);
     td::Object* next = w->find("Canvas/Next");
     ASSERT_NE(next, nullptr);
@@ -254,7 +275,7 @@ TEST(TentLeadsOn, TheNextButtonOpensTheNextLevelOrAfterTheLastTheMainMenu) {
     next->getComponent<td::Button>()->click();
     w.frames(1);
     EXPECT_FALSE(w->failed()) << w->failure();
-    EXPECT_EQ(w->activeSceneIndex(), level == 7 ? 8 : 0);
+    EXPECT_EQ(w->activeSceneIndex(), c.leadsTo);
   }
 }
 

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
+#include "platform/backend/headless/input_recorder.h"
 #include "platform/backend/headless/input_script.h"
 #include "platform/core/world.h"
 #include "tests/support/temp_dir.h"
@@ -204,3 +207,58 @@ TEST(InputScript, FeedsEachFrameItsEventsInScreenPixelsFromTheTopLeft) {
 }
 
 }  // namespace
+
+// What a recorder writes reads back as the same events in the same frames, down to the last bit of every
+// position, so that a replay feeds exactly what the player fed.
+TEST(InputRecorder, WritesLinesThatReadBackAsTheSameEvents) {
+  td::World world;
+  td::Input& input = world.service<td::Input>();
+  std::ostringstream out;
+  td::InputRecorder recorder(out);
+  recorder.attach(world);
+  input.feedPointerDown({0.1f, 1079.99994f});
+  input.feedPointerMove({1e-7f, 333.333344f});
+  world.frame(1.0 / 60.0);
+  world.frame(1.0 / 60.0);
+  input.feedPointerUp();
+  input.feedKey(27);
+  input.feedTouch(2, td::TouchPhase::Began, {12.5f, 7});
+  input.feedTouch(2, td::TouchPhase::Moved, {13.25f, 8});
+  input.feedTouch(2, td::TouchPhase::Ended, {14, 9});
+  recorder.appMoved(true);
+  world.frame(1.0 / 60.0);
+  recorder.detach();
+  input.feedPointerDown({5, 5});  // no longer heard
+
+  const td::InputScript script = td::InputScript::parse(out.str(), "recorded.txt");
+  using K = td::ScriptedEvent::Kind;
+  struct Want {
+    long long frame;
+    K kind;
+    td::Vec2 pos;
+  };
+  const std::vector<Want> want = {
+      {1, K::PointerDown, {0.1f, 1079.99994f}},
+      {1, K::PointerMove, {1e-7f, 333.333344f}},
+      {3, K::PointerUp, {}},
+      {3, K::Key, {}},
+      {3, K::Touch, {12.5f, 7}},
+      {3, K::Touch, {13.25f, 8}},
+      {3, K::Touch, {14, 9}},
+      {3, K::AppBackground, {}},
+  };
+  ASSERT_EQ(script.events().size(), want.size()) << out.str();
+  for (size_t i = 0; i < want.size(); ++i) {
+    const td::ScriptedEvent& e = script.events()[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e.frame, want[i].frame);
+    EXPECT_EQ(e.kind, want[i].kind);
+    EXPECT_EQ(e.position.x, want[i].pos.x);  // exact: the shortest form reads back bit for bit
+    EXPECT_EQ(e.position.y, want[i].pos.y);
+  }
+  EXPECT_EQ(script.events()[3].key, 27);
+  EXPECT_EQ(script.events()[4].touchId, 2);
+  EXPECT_EQ(script.events()[4].phase, td::TouchPhase::Began);
+  EXPECT_EQ(script.events()[5].phase, td::TouchPhase::Moved);
+  EXPECT_EQ(script.events()[6].phase, td::TouchPhase::Ended);
+}
