@@ -138,8 +138,16 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
     cl.frames = n;
   }
   if (!dt.empty()) {
+    // Seconds, or a fraction such as 1/60 as the proofs of the levels are replayed.
     double v = 0;
-    if (!parseNumber(dt, v) || !std::isfinite(v) || v <= 0 || v > td::World::kMaxFrameTime)
+    const auto slash = dt.find('/');
+    double denominator = 1;
+    const bool parsed = slash == std::string::npos
+                            ? parseNumber(dt, v)
+                            : parseNumber(dt.substr(0, slash), v) &&
+                                  parseNumber(dt.substr(slash + 1), denominator) && denominator > 0;
+    if (parsed) v /= denominator;
+    if (!parsed || !std::isfinite(v) || v <= 0 || v > td::World::kMaxFrameTime)
       throw UsageError(
           "--dt " + dt +
           ": expects a frame time in seconds, above 0 and at most 1/3 (the longest frame the game runs)");
