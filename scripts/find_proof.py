@@ -128,7 +128,7 @@ def find(runner, n, verbose):
             continue
         x, y, rest = route[nxt]
         dist = math.hypot(torso[0] - x, torso[1] - y)
-        if dist < (0.7 if rest else 1.1):
+        if dist < (0.9 if rest else 1.1):
             if verbose:
                 print(f"  waypoint {nxt} at frame {frame}, torso {torso[0]:.2f},{torso[1]:.2f} bar {bar:.2f}")
             nxt += 1

@@ -7,6 +7,7 @@ decorations, the goal tent and the kill zone under the whole course. Run it afte
 commit both files; the output is deterministic.
 
     python3 scripts/make_levels.py [N ...]
+    python3 scripts/make_levels.py --check     fails, naming them, when scenes differ from their descriptions
 
 A description (x grows to the right, y up, in world units; the character starts at x -35 over ground
 whose top is at 4.5):
@@ -271,19 +272,38 @@ def load(n):
 
 
 def main():
-    wanted = [int(a) for a in sys.argv[1:]] or sorted(
+    args = sys.argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    for a in args:
+        if not a.isdigit():
+            raise SystemExit(f"make_levels: '{a}' is no level number")
+    wanted = [int(a) for a in args] or sorted(
         int(f[6:-5]) for f in os.listdir(LEVELS) if f.startswith("level_") and f.endswith(".json"))
+    stale = []
     try:
         for n in wanted:
             d, file = load(n)
             if isinstance(d, dict) and d.get("handmade"):
                 continue
             out = os.path.join(SCENES, f"level_{n}.json")
+            text = write_scene(expand(n, d, file))
+            if check:
+                try:
+                    with open(out, encoding="utf-8") as fh:
+                        same = fh.read() == text
+                except OSError:
+                    same = False
+                if not same:
+                    stale.append(f"content/scenes/level_{n}.json")
+                continue
             with open(out, "w", encoding="utf-8", newline="\n") as fh:
-                fh.write(write_scene(expand(n, d, file)))
+                fh.write(text)
     except LevelError as e:
         raise SystemExit(f"make_levels: {e}")
-    print(f"make_levels: {len(wanted)} scenes written")
+    if stale:
+        raise SystemExit(f"make_levels: not made from its description (run scripts/make_levels.py): {', '.join(stale)}")
+    print(f"make_levels: {len(wanted)} scenes {'checked' if check else 'written'}")
 
 
 if __name__ == "__main__":
