@@ -8,6 +8,7 @@ commit both files; the output is deterministic.
 
     python3 scripts/make_levels.py [N ...]
     python3 scripts/make_levels.py --check     fails, naming them, when scenes differ from their descriptions
+    python3 scripts/make_levels.py --check --levels DIR [N ...]   checks the descriptions in DIR
 
 A description (x grows to the right, y up, in world units; the character starts at x -35 over ground
 whose top is at 4.5):
@@ -262,11 +263,14 @@ def write_scene(scene):
     return "\n".join(lines)
 
 
-def load(n):
-    file = os.path.join("levels", f"level_{n}.json")
+def load(n, folder):
+    path = os.path.join(folder, f"level_{n}.json")
+    file = os.path.relpath(path, ROOT)
     try:
-        with open(os.path.join(ROOT, file), encoding="utf-8") as fh:
+        with open(path, encoding="utf-8") as fh:
             return json.load(fh), file
+    except OSError as e:
+        raise LevelError(f"{file}: cannot be read ({e.strerror})")
     except json.JSONDecodeError as e:
         raise LevelError(f"{file}:{e.lineno}: {e.msg}")
 
@@ -275,15 +279,22 @@ def main():
     args = sys.argv[1:]
     check = "--check" in args
     args = [a for a in args if a != "--check"]
+    levels = LEVELS
+    if "--levels" in args:  # another folder of descriptions, for trying one out
+        i = args.index("--levels")
+        if i + 1 >= len(args):
+            raise SystemExit("make_levels: --levels needs a folder")
+        levels = os.path.abspath(args[i + 1])
+        del args[i:i + 2]
     for a in args:
         if not a.isdigit():
             raise SystemExit(f"make_levels: '{a}' is no level number")
     wanted = [int(a) for a in args] or sorted(
-        int(f[6:-5]) for f in os.listdir(LEVELS) if f.startswith("level_") and f.endswith(".json"))
+        int(f[6:-5]) for f in os.listdir(levels) if f.startswith("level_") and f[6:-5].isdigit() and f.endswith(".json"))
     stale = []
     try:
         for n in wanted:
-            d, file = load(n)
+            d, file = load(n, levels)
             if isinstance(d, dict) and d.get("handmade"):
                 continue
             out = os.path.join(SCENES, f"level_{n}.json")
