@@ -28,12 +28,16 @@ play: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# Same tests under AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first report.
+# Same tests under AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first report. Of the
+# levels' recorded runs (label "levels"), the first and the last level: the others replay the same code.
+ASAN_LEVELS = /Level(1|25)[ ]
 test-asan: setup
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTUGDOLL_SANITIZE=ON -DTUGDOLL_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS) --timeout 600
+		ctest --output-on-failure -j $(JOBS) --timeout 600 -LE levels && \
+		ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout 600 -L levels -R '$(ASAN_LEVELS)'
 
 # Every fuzzer under libFuzzer, FUZZ_SECONDS seconds in all, split evenly (at least 1 s each).
 FUZZERS = fuzz-nrbf fuzz-scene fuzz-input-script fuzz-save-json

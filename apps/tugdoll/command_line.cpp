@@ -154,6 +154,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
     cl.frames = n;
   }
   if (!dt.empty()) {
+    // Seconds, or a fraction such as 1/60 as the proofs of the levels are replayed.
     double v = 0;
     if (!parseSeconds(dt, v) || !std::isfinite(v) || v <= 0 || v > td::World::kMaxFrameTime)
       throw UsageError(

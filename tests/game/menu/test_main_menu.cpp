@@ -193,7 +193,7 @@ TEST(MenuPlay, PlayOpensTheSavedLevelAndAfterTheLastLevelTheFirst) {
     int opens;
     bool logged;
   };
-  for (const Case& c : {Case{-1, 3, false}, Case{4, 4, false}, Case{3, 3, false}, Case{9, 3, true}}) {
+  for (const Case& c : {Case{-1, 3, false}, Case{4, 4, false}, Case{3, 3, false}, Case{28, 3, true}}) {
     SCOPED_TRACE("LevelIndex " + std::to_string(c.levelIndex));
     Menu m;
     if (c.levelIndex < 0)
