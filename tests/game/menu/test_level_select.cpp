@@ -60,11 +60,14 @@ TEST(LevelSelect, OpensTheLevelsUpToTheFurthestReachedThatTheBuildListHolds) {
     int savedLevel;  // LevelIndex of the game-state record
     std::vector<int> open;
   };
-  // The shipped build list holds Level 1 and Level 2 (build indices 3 and 4).
+  // The shipped build list holds Level 1 to Level 25 (build indices 3 to 27).
+  std::vector<int> all;
+  for (int n = 1; n <= 25; ++n) all.push_back(n);
   const Case cases[] = {
       {"a fresh game", 0, 3, {1}},
       {"level 2 reached", 4, 3, {1, 2}},
-      {"reached past the build list", 27, 3, {1, 2}},
+      {"the last level reached", 27, 3, all},
+      {"reached past the build list", 99, 3, all},
       {"a save from before the preference", 0, 4, {1, 2}},
       {"a damaged preference below the first level", -5, 3, {1}},
   };
@@ -85,7 +88,7 @@ TEST(LevelSelect, OpensTheLevelsUpToTheFurthestReachedThatTheBuildListHolds) {
 
 TEST(LevelSelect, ALockedLevelStaysShutAndAnOpenOneLoads) {
   GameWorld w;
-  // Level 2 is locked, Level 3 is not in the build list at all: neither opens, nothing fails.
+  // Levels 2, 3 and 25 are locked in a fresh game: none opens, nothing fails.
   const td::HeadlessResult r =
       run(w, "at 3 tap LevelsButton\nat 6 tap Level2\nat 8 tap Level3\nat 10 tap Level25\n", 12);
   ASSERT_TRUE(r.ok) << r.error;
