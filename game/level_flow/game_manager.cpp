@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/ads/rewarded_revive.h"
 #include "game/level_flow/game_finish_tent.h"
 #include "game/level_objects/propellor_holder.h"
 #include "game/persistence/behaviours/persistance_manager.h"
@@ -63,8 +64,8 @@ void GameManager::onStarted() {
   if (auto* pm = PersistanceManager::Instance(world())) {
     pm->carData.LevelIndex = world().activeSceneIndex();
     GameSession::of(world()).FromShop = false;
+    if (auto* revive = pm->getComponent<Rewarded_Revive>()) revive->_gameMan = this;
   }
-  // The revive advert on the persistent object is told of this level once adverts exist.
 }
 
 td::Routine GameManager::hideOverlay(td::Handle<td::Object> overlay) {
@@ -159,7 +160,8 @@ void GameManager::PlayerDead() {
 
 void GameManager::PlayContinueButtonAd() {
   punch();
-  // The revive advert lives on the persistent object; with none there, there is nothing to show.
+  if (auto* pm = PersistanceManager::Instance(world()))
+    if (auto* revive = pm->getComponent<Rewarded_Revive>()) revive->ShowRewardedAd();
 }
 
 void GameManager::Pause() {
