@@ -41,15 +41,18 @@ void DesktopAdProvider::load(std::shared_ptr<RewardedAd> ad, const AdRequest& re
   const bool fail = settings_.failLoads;
   {
     const std::lock_guard queued(mutex_);
-    jobs_.emplace_back([this, ad, wait, fail] {
+    jobs_.emplace_back([this, ad, wait, fail]() mutable {
       // The wait of a network round trip; quitting cuts it short.
       std::unique_lock lock(mutex_);
-      if (wake_.wait_for(lock, wait, [this] { return stopping_; })) return;
+      const bool stopped = wake_.wait_for(lock, wait, [this] { return stopping_; });
       lock.unlock();
-      if (fail)
-        ad->raiseFailedToLoad(": no advert available for " + ad->unitId());
-      else
-        ad->raiseLoaded();
+      if (!stopped) {
+        if (fail)
+          ad->raiseFailedToLoad(": no advert available for " + ad->unitId());
+        else
+          ad->raiseLoaded();
+      }
+      RewardedAd::releaseOnMainThread(std::move(ad));
     });
   }
   wake_.notify_all();

@@ -32,6 +32,12 @@ std::string AdRequest::describe() const {
   return out.empty() ? "none" : out;
 }
 
+void RewardedAd::releaseOnMainThread(std::shared_ptr<RewardedAd> ad) {
+  if (!ad) return;
+  auto queue = ad->queue_;
+  queue->post([ad = std::move(ad)]() mutable { ad.reset(); });
+}
+
 void RewardedAd::LoadAd(const AdRequest& request) {
   if (state_ != State::New) return;
   state_ = State::Loading;

@@ -90,6 +90,10 @@ class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
   /// Shows a loaded advert; anything else raises "failed to show".
   void Show();
 
+  /// Drops a provider's reference on the main thread: the handlers hold main-thread objects, so the
+  /// advert must never be destroyed on a worker.
+  static void releaseOnMainThread(std::shared_ptr<RewardedAd> ad);
+
   // For providers, from any thread: each hands its event to the main thread.
   void raiseLoaded();
   void raiseFailedToLoad(std::string message);
