@@ -80,7 +80,15 @@ void RewardedAd::raiseOpening() {
 }
 
 void RewardedAd::raiseFailedToShow(std::string message) {
-  deliver([message = std::move(message)](RewardedAd& ad) { ad.OnAdFailedToShow.raise(message); });
+  deliver([message = std::move(message)](RewardedAd& ad) {
+    // A show that never got on screen ends here, not with a closed event: time must run again, and
+    // the advert stays loaded for another try.
+    if (ad.state_ == State::Showing) {
+      ad.state_ = State::Loaded;
+      ad.provider_->closed(ad);
+    }
+    ad.OnAdFailedToShow.raise(message);
+  });
 }
 
 void RewardedAd::raiseEarnedReward(AdReward reward) {

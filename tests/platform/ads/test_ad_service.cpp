@@ -200,6 +200,22 @@ TEST_F(DesktopAdverts, ClosedEarlyGivesNoReward) {
   EXPECT_EQ(e.seen, (std::vector<std::string>{"loaded", "opening", "closed"}));
 }
 
+TEST_F(DesktopAdverts, AShowcaseThatCannotBeShownLetsTimeRunAgain) {
+  td::AdSettings s = world->service<td::AdService>().settings();
+  s.loadSeconds = 0.01;
+  s.showcase = "no_such_showcase";
+  world->service<td::AdService>().setProvider(std::make_unique<td::DesktopAdProvider>(*world, s));
+  auto ad = world->service<td::AdService>().createRewardedAd("coins");
+  Events e;
+  e.watch(*ad);
+  loadAndWait(*ad);
+  ad->Show();
+  world->frame(1.0 / 60);
+  EXPECT_EQ(e.seen, (std::vector<std::string>{"loaded", "failed to show"}));
+  EXPECT_EQ(world->time().timeScale, 1);
+  EXPECT_TRUE(ad->IsLoaded()) << "a failed show must leave the advert for another try";
+}
+
 TEST_F(DesktopAdverts, AFailingLoadIsReportedWithItsMessage) {
   provider(true);
   auto ad = world->service<td::AdService>().createRewardedAd("revive");
