@@ -1,5 +1,9 @@
 #include "game/register_game_types.h"
 
+#include "game/ads/radial_ads_timer.h"
+#include "game/ads/rewarded_coins.h"
+#include "game/ads/rewarded_revive.h"
+#include "game/level_flow/audio_manager.h"
 #include "game/level_flow/game_finish_tent.h"
 #include "game/level_flow/game_manager.h"
 #include "game/level_flow/ground_end_script.h"
@@ -42,6 +46,7 @@
 // One line per behaviour class, grouped by subsystem.
 void registerGameTypes(td::TypeRegistry& types) {
   // Level flow
+  types.add<AudioManager>();
   types.add<GameFinishTent>();
   types.add<GameManager>();
   types.add<GroundEndScript>();
@@ -79,6 +84,10 @@ void registerGameTypes(td::TypeRegistry& types) {
   types.add<RandomizeAudio>();
   types.add<Star_Shine>();
   types.add<Water_Effect>();
+  // Rewarded adverts
+  types.add<RadialAdsTimer>();
+  types.add<Rewarded_Coins>();
+  types.add<Rewarded_Revive>();
   // Main menu
   types.add<CactusManagerMainMenu>();
   types.add<MainCameraScript>();

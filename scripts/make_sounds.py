@@ -2,7 +2,7 @@
 """Synthesises the game's sound effects and music loops into content/sounds/ as WAV files.
 
 Standard library only. Every sound has its own seeded random generator, so the output is the same
-byte for byte on every run. Files are 16-bit PCM mono at 44.1 kHz, peak-normalised (effects to
+byte for byte on every run. Files are 16-bit PCM mono at 44.1 kHz (long music at 22.05 kHz), peak-normalised (effects to
 -1 dBFS, music to -3 dBFS) and never clipped.
 
     python3 scripts/make_sounds.py [output-folder]
@@ -476,6 +476,114 @@ def music_menu(rng):
     return start_quiet(out)
 
 
+def song(bpm, bars, beats_per_bar, melody, chords, lead, drums, rng):
+    """A loop of `bars` bars: the melody (bar, beat, beats, note) on `lead`, and per bar a chord
+    (bass root, [chord tones]) played as a pad, a bouncing bass and a soft arpeggio, with drums(bar)
+    giving (beat, sound, level) hits. Everything that rings past the end folds onto the start."""
+    beat = 60.0 / bpm
+    out = [0.0] * samples(bars * beats_per_bar * beat)
+    at = lambda bar, b: samples((bar * beats_per_bar + b) * beat)
+    for bar, b, length, note in melody:
+        place(out, lead(note, length * beat * 0.9), at(bar, b), wrap=True)
+    for bar in range(bars):
+        root, tones = chords[bar % len(chords)]
+        for note in tones:
+            place(out, pad_voice(note, beat * beats_per_bar * 0.95, 0.07), at(bar, 0), wrap=True)
+        for step in range(beats_per_bar * 2):
+            note = root + (7 if step % 4 == 3 else 12 if step % 2 else 0)
+            place(out, bass_voice(note, beat * 0.42, 0.5), at(bar, step * 0.5), wrap=True)
+        for step in range(beats_per_bar * 4):
+            note = tones[(step * 2 + (step // 4)) % len(tones)] + 12
+            place(out, lead_voice(note, beat * 0.18, 0.05), at(bar, step * 0.25), wrap=True)
+        for b, hit, level in drums(bar):
+            place(out, scale(hit, level), at(bar, b), wrap=True)
+    return start_quiet(out)
+
+
+def bars_of(*bars):
+    return [(i, b, length, note) for i, notes in enumerate(bars) for b, length, note in notes]
+
+
+def music_theme(rng):
+    """The main theme: a bright tune in C major over C G Am F, a bridge, and a lift back home."""
+    C5, D5, E5, F5, G5, A5, B5, C6, D6, E6 = 72, 74, 76, 77, 79, 81, 83, 84, 86, 88
+    a1 = [(0, .5, E5), (.5, .5, G5), (1, 1, C6), (2, .5, B5), (2.5, .5, G5), (3, 1, E5)]
+    a2 = [(0, .5, D5), (.5, .5, G5), (1, 1, B5), (2, 1, D6), (3, 1, B5)]
+    a3 = [(0, .5, C5), (.5, .5, E5), (1, 1, A5), (2, .5, G5), (2.5, .5, E5), (3, 1, C5)]
+    a4 = [(0, 1, F5), (1, .5, A5), (1.5, .5, G5), (2, 1.5, F5), (3.5, .5, G5)]
+    a8 = [(0, 1, F5), (1, .5, E5), (1.5, .5, D5), (2, 2, C5)]
+    melody = bars_of(
+        a1, a2, a3, a4, a1, a2, a3, a8,
+        [(0, 1.5, A5), (1.5, .5, G5), (2, 1, F5), (3, 1, C6)],
+        [(0, 1.5, B5), (1.5, .5, A5), (2, 1, G5), (3, 1, D6)],
+        [(0, .5, E6), (.5, .5, D6), (1, .5, B5), (1.5, .5, G5), (2, 1, E5), (3, 1, G5)],
+        [(0, 2, A5), (2, .5, C6), (2.5, .5, B5), (3, 1, A5)],
+        [(0, .5, F5), (.5, .5, A5), (1, .5, C6), (1.5, .5, A5), (2, 1, D6), (3, 1, C6)],
+        [(0, .5, G5), (.5, .5, B5), (1, .5, D6), (1.5, .5, B5), (2, 1, G5), (3, 1, F5)],
+        [(0, 1, E5), (1, 1, G5), (2, 1, C6), (3, .5, D6), (3.5, .5, E6)],
+        [(0, 3, C6), (3, .5, B5), (3.5, .5, G5)])
+    verse = [(C - 24, [C, E, G]), (G - 36, [B - 12, D, G]), (A - 36, [A - 12, C, E]),
+             (F - 36, [A - 12, C, F])]
+    bridge = [(F - 36, [A - 12, C, F]), (G - 36, [B - 12, D, G]), (E - 24, [B - 12, E, G]),
+              (A - 36, [A - 12, C, E]), (F - 36, [A - 12, C, F]), (G - 36, [B - 12, D, G]),
+              (C - 24, [C, E, G]), (C - 24, [C, E, G])]
+    chords = verse + verse + bridge
+    k, sn = kick(rng), snare(rng)
+
+    def drums(bar):
+        hits = [(0, k, 0.8), (2, k, 0.75), (1, sn, 0.35), (3, sn, 0.35)]
+        if bar % 2:
+            hits.append((2.5, k, 0.55))
+        hits += [(i * 0.5, hat(rng), 0.16 if i % 2 else 0.1) for i in range(8)]
+        if bar in (7, 15):  # a roll into the next section
+            hits += [(3 + i * 0.25, sn, 0.18 + 0.05 * i) for i in range(4)]
+        return hits
+
+    return song(128.0, 16, 4, melody, chords, lambda n, s: lead_voice(n, s, 0.3), drums, rng)
+
+
+def music_extra(rng):
+    """The late levels' track: a driving A-minor tune with a rising second half."""
+    Gs4, A4, B4, C5, D5, E5, F5, G5, Gs5, A5, B5, C6, D6, E6 = (
+        68, 69, 71, 72, 74, 76, 77, 79, 80, 81, 83, 84, 86, 88)
+    m1 = [(0, .75, A4), (.75, .75, C5), (1.5, .5, E5), (2, 1, A5), (3, .5, G5), (3.5, .5, E5)]
+    melody = bars_of(
+        m1,
+        [(0, 1.5, F5), (1.5, .5, E5), (2, 1, C5), (3, 1, A4)],
+        [(0, .75, G5 - 12), (.75, .75, C5), (1.5, .5, E5), (2, 1, G5), (3, .5, F5), (3.5, .5, E5)],
+        [(0, 2, D5), (2, .5, B4), (2.5, .5, D5), (3, 1, G5)],
+        m1,
+        [(0, 1.5, F5), (1.5, .5, G5), (2, 1, A5), (3, 1, C6)],
+        [(0, 1, B5), (1, .5, A5), (1.5, .5, G5), (2, 1, D5), (3, 1, B4)],
+        [(0, 1, Gs5), (1, 1, E5), (2, 2, B4)],
+        [(0, .5, A5), (.5, .5, G5), (1, .5, F5), (1.5, .5, E5), (2, 1, F5), (3, 1, A5)],
+        [(0, .5, B5), (.5, .5, A5), (1, .5, G5), (1.5, .5, F5), (2, 1, G5), (3, 1, B5)],
+        [(0, 1, C6), (1, 1, B5), (2, 1, A5), (3, 1, E5)],
+        [(0, 3, A5), (3, .5, G5), (3.5, .5, E5)],
+        [(0, 1, F5), (1, .5, A5), (1.5, .5, C6), (2, 2, A5)],
+        [(0, 1, G5), (1, .5, B5), (1.5, .5, D6), (2, 2, B5)],
+        [(0, 1, Gs5), (1, 1, B5), (2, 1, E6), (3, 1, D6)],
+        [(0, 2, B5), (2, 1, Gs5), (3, 1, E5)])
+    Am, Fm, Cm, Gm = (A - 36, [A - 12, C, E]), (F - 36, [A - 12, C, F]), (C - 24, [C, E, G]), (
+        G - 36, [B - 12, D, G])
+    Em = (E - 24, [Gs4 - 12, B - 12, E])
+    chords = [Am, Fm, Cm, Gm, Am, Fm, Gm, Em, Fm, Gm, Am, Am, Fm, Gm, Em, Em]
+    k, sn = kick(rng), snare(rng)
+
+    def drums(bar):
+        hits = [(b, k, 0.8) for b in range(4)] + [(1, sn, 0.4), (3, sn, 0.4)]
+        hits += [(i * 0.25, hat(rng), 0.13 if i % 2 else 0.07) for i in range(16)]
+        hits += [(b + 0.5, shaker(rng), 0.06) for b in range(4)]
+        if bar in (7, 15):
+            hits += [(2 + i * 0.25, sn, 0.15 + 0.03 * i) for i in range(8)]
+        return hits
+
+    def lead(n, s):
+        return mix(lead_voice(n, s, 0.26), bell_voice(n + 12, s, 0.06))
+
+    return song(112.0, 16, 4, melody, chords, lead, drums, rng)
+
+
 # ---------------------------------------------------------------- catalogue
 
 SOUNDS = [
@@ -497,7 +605,12 @@ SOUNDS = [
     ("music_level", music_level, 25, MUSIC_PEAK, "level music, seamless loop"),
     ("music_menu", music_menu, 26, MUSIC_PEAK, "calm menu and store music, seamless loop"),
     ("ambience", ambience, 27, MUSIC_PEAK, "level ambience: breeze and far-off birds, seamless loop"),
+    ("music_theme", music_theme, 28, MUSIC_PEAK, "main theme, plays from the menu on: seamless loop"),
+    ("music_extra", music_extra, 29, MUSIC_PEAK, "extra track of the late levels: seamless loop"),
 ]
+
+# The long music pieces are kept small: half the sample rate is plenty for them.
+RATES = {"music_theme": 22050, "music_extra": 22050}
 
 
 def readme(durations):
@@ -505,7 +618,8 @@ def readme(durations):
         "# Sounds",
         "",
         "Written by `scripts/make_sounds.py` (run `python3 scripts/make_sounds.py`; the output is the",
-        "same byte for byte on every run). 16-bit PCM mono WAV at 44.1 kHz, peak-normalised: effects to",
+        "same byte for byte on every run). 16-bit PCM mono WAV at 44.1 kHz (the two long music pieces at",
+        "22.05 kHz), peak-normalised: effects to",
         "-1 dBFS, music to -3 dBFS. The music files loop seamlessly: notes that ring past the end are",
         "folded back onto the start.",
         "",
@@ -523,7 +637,9 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "sounds")
     os.makedirs(out, exist_ok=True)
     durations = []
+    global RATE
     for name, maker, seed, peak, _ in SOUNDS:
+        RATE = RATES.get(name, 44100)
         x = normalise(maker(random.Random(seed)), peak)
         write_wav(os.path.join(out, name + ".wav"), x)
         durations.append(len(x) / RATE)

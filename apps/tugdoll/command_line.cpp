@@ -117,6 +117,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
               "folder]"))
       ->type_name("DIR");
   app.add_option("--input", cl.input, wrap("Headless: timed input script"))->type_name("FILE");
+  std::string adverts;
+  app.add_option("--adverts", adverts,
+                 wrap("Headless: what happens to every advert: watched to the end, closed early, or none "
+                      "loads [default: watch]"))
+      ->type_name("watch|close|fail");
   app.add_option("--trace", trace,
                  wrap("Headless or --record: print one JSON line per frame with these objects; PATH/* "
                       "stands for the direct children of PATH"))
@@ -183,6 +188,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
       start = end + 1;
     }
   }
+  if (!adverts.empty()) {
+    if (adverts != "watch" && adverts != "close" && adverts != "fail")
+      throw UsageError("--adverts " + adverts + ": expects watch, close or fail");
+    cl.adverts = adverts;
+  }
   if (cl.scene && cl.scene->empty()) throw UsageError("--scene: expects a build index or a scene name");
   if (cl.dataDir && cl.dataDir->empty()) throw UsageError("--data-dir: expects a folder");
   if (cl.contentDir.empty()) throw UsageError("--content: expects a folder");
@@ -198,6 +208,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   if (!cl.headless) {
     if (cl.input) throw UsageError("--input: needs --headless (the window takes the mouse and touches)");
     if (!cl.trace.empty() && !cl.record) throw UsageError("--trace: needs --headless or --record");
+    if (cl.adverts) throw UsageError("--adverts: needs --headless (the window shows its own adverts)");
     if (cl.screenshot && !cl.frames)
       throw UsageError("--screenshot: needs --frames N, the frame to take it after");
   } else {

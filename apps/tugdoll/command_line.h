@@ -2,7 +2,8 @@
 // can check every refusal without starting the game.
 //
 //   tugdoll [--headless] [--scene INDEX|NAME] [--frames N] [--dt SECONDS] [--seed N] [--screen WxH]
-//           [--data-dir DIR] [--input FILE] [--trace NAME[,NAME...]] [--content DIR] [--font FILE]
+//           [--data-dir DIR] [--input FILE] [--trace NAME[,NAME...]]
+//           [--adverts watch|close|fail] [--content DIR] [--font FILE]
 //           [--window WxH] [--software-renderer] [--mute] [--overlay] [--record FILE]
 //   tugdoll --check-content [--content DIR]
 #pragma once
@@ -32,6 +33,7 @@ struct CommandLine {
   std::optional<std::string> dataDir;
   std::optional<std::string> input;
   std::vector<std::string> trace;
+  std::optional<std::string> adverts;  // headless: watch, close or fail
   std::string contentDir;
   std::optional<std::string> font;
   // Window only.

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "apps/tugdoll/game_setup.h"
+#include "platform/ads/ad_service.h"
+#include "platform/ads/desktop_ad_provider.h"
 #include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
 #include "platform/render/image_sizes.h"
@@ -151,6 +153,28 @@ class ScratchDataDir {
   fs::path path_;
 };
 
+// The advert settings and the desktop's showcase, which no scene places.
+void checkAdverts(const GameSetup& setup, std::vector<std::string>& problems) {
+  try {
+    auto world = makeGameWorld(setup);
+    const td::AdSettings& s = world->service<td::AdService>().settings();
+    if (world->failed()) {
+      problems.push_back(world->failure());
+    } else {
+      const td::Template& t = world->loadTemplate(s.showcase);
+      for (const char* part : {td::DesktopAdProvider::kCountdown, td::DesktopAdProvider::kCloseButton})
+        if (!t.root().findChild(part))
+          problems.push_back("content/templates/" + s.showcase + ".json: the advert showcase has no \"" +
+                             part + "\"");
+    }
+  } catch (const SetupError& e) {
+    problems.push_back(e.what());
+  } catch (const td::ContentError& e) {
+    problems.push_back(e.what());
+  }
+  tearDownGame();
+}
+
 }  // namespace
 
 ContentCheck checkContent(const std::string& contentDir) {
@@ -212,6 +236,7 @@ ContentCheck checkContent(const std::string& contentDir) {
   }
   walkWorld.reset();
   tearDownGame();
+  checkAdverts(setup, out.problems);
 
   out.summary = std::to_string(scenes.size()) + " scenes, " + std::to_string(walk.templates()) +
                 " templates placed in them, " + std::to_string(images) + " images: ";

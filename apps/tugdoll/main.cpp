@@ -12,6 +12,9 @@
 #include "apps/tugdoll/render_hookup.h"
 #include "apps/tugdoll/stop_signals.h"
 #include "game/persistence/behaviours/persistance_manager.h"
+#include "platform/ads/ad_service.h"
+#include "platform/ads/desktop_ad_provider.h"
+#include "platform/ads/headless_ad_provider.h"
 #include "platform/backend/headless/headless_runner.h"
 #include "platform/backend/sdl/sdl_game.h"
 
@@ -39,6 +42,10 @@ int runHeadless(const CommandLine& cl, GameSetup setup) {
   }
   setup.seed = cl.seed.value_or(1);
   PersistanceManager::waitForEachSave = true;
+  const auto adverts = td::HeadlessAdProvider::parseMode(cl.adverts.value_or("watch"));
+  setup.beforeFirstScene = [adverts](td::World& w) {
+    w.service<td::AdService>().setProvider(std::make_unique<td::HeadlessAdProvider>(w, *adverts));
+  };
   std::unique_ptr<td::World> world;
   try {
     world = setUpGame(setup);
@@ -110,6 +117,8 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   setup.beforeFirstScene = [mute](td::World& w) {
     w.log().echoTo(stderr);
     td::openAudioOutput(w, mute);
+    auto& ads = w.service<td::AdService>();
+    ads.setProvider(std::make_unique<td::DesktopAdProvider>(w, ads.settings()));
   };
   if (cl.record) return runRecording(cl, setup);
   std::unique_ptr<td::World> world;

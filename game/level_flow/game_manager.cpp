@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/ads/rewarded_revive.h"
 #include "game/level_flow/game_finish_tent.h"
 #include "game/level_flow/level_progress.h"
 #include "game/level_objects/propellor_holder.h"
@@ -64,9 +65,9 @@ void GameManager::onStarted() {
   if (auto* pm = PersistanceManager::Instance(world())) {
     pm->carData.LevelIndex = world().activeSceneIndex();
     GameSession::of(world()).FromShop = false;
+    if (auto* revive = pm->getComponent<Rewarded_Revive>()) revive->_gameMan = this;
   }
   LevelProgress::of(world()).reached(world().activeSceneIndex());
-  // The revive advert on the persistent object is told of this level once adverts exist.
 }
 
 td::Routine GameManager::hideOverlay(td::Handle<td::Object> overlay) {
@@ -161,7 +162,8 @@ void GameManager::PlayerDead() {
 
 void GameManager::PlayContinueButtonAd() {
   punch();
-  // The revive advert lives on the persistent object; with none there, there is nothing to show.
+  if (auto* pm = PersistanceManager::Instance(world()))
+    if (auto* revive = pm->getComponent<Rewarded_Revive>()) revive->ShowRewardedAd();
 }
 
 void GameManager::Pause() {

@@ -12,6 +12,7 @@ class Object;
 class World;
 }  // namespace td
 class PersistanceManager;
+class AudioManager;
 
 /// A bool that tells its event each time it goes from false to true.
 class RisingFlag {
@@ -74,6 +75,8 @@ class GameSession final : public td::System {
 
   /// The persistent object, once the main menu has made it (PersistanceManager::Instance).
   td::Handle<PersistanceManager> persistent;
+  /// The music player, once its scene has made it (AudioManager::audioInstance).
+  td::Handle<AudioManager> music;
 
  private:
   int layerNamed(const char* name, int& cached);

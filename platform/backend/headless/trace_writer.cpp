@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 
 namespace td {
@@ -25,6 +26,29 @@ void TraceWriter::appendNumber(std::string& out, double v) {
 }
 void TraceWriter::appendNumber(std::string& out, float v) {
   appendFloat(out, v);
+}
+
+void TraceWriter::appendAudio(std::string& out, const Object& o) {
+  const std::vector<AudioSource*> sources = o.getComponents<AudioSource>();
+  if (sources.empty()) return;
+  out += ",\"audio\":[";
+  bool first = true;
+  for (const AudioSource* s : sources) {
+    if (!first) out += ',';
+    first = false;
+    out += "{\"clip\":";
+    if (s->clip())
+      appendString(out, s->clip()->name());
+    else
+      out += "null";
+    out += s->isPlaying() ? ",\"playing\":true" : ",\"playing\":false";
+    out += ",\"volume\":";
+    appendNumber(out, s->volume());
+    out += ",\"pitch\":";
+    appendNumber(out, s->pitch());
+    out += '}';
+  }
+  out += ']';
 }
 
 void TraceWriter::appendString(std::string& out, const std::string& s) {
@@ -97,6 +121,7 @@ std::string TraceWriter::line(World& world) const {
       appendNumber(out, p.z);
       out += "],\"rot\":";
       appendNumber(out, o.transform().angleZ());
+      appendAudio(out, o);
       out += '}';
     });
   }

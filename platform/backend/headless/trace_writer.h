@@ -6,6 +6,9 @@
 //   {"frame":1,"time":0.016666666666666666,"scene":0,"objects":[{"name":"Torso","path":"Player/Torso",
 //    "active":true,"layer":9,"pos":[1.5,2,0],"rot":-12.5}],"log":["Audio Play"]}
 //
+// An object with audio sources lists them in declaration order:
+//    "audio":[{"clip":"sounds/music_theme.wav","playing":true,"volume":0.5,"pitch":0.72}]
+//
 // Numbers print in their shortest exact form, so the same run gives the same bytes.
 #pragma once
 
@@ -16,6 +19,7 @@
 namespace td {
 
 class World;
+class Object;
 
 class TraceWriter {
  public:
@@ -28,6 +32,8 @@ class TraceWriter {
   static void appendString(std::string& out, const std::string& s);
 
  private:
+  static void appendAudio(std::string& out, const Object& o);
+
   std::set<std::string> names_;
   /// The parents whose direct children are listed ("PATH/*").
   std::set<std::string> parents_;

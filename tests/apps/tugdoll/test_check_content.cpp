@@ -80,6 +80,13 @@ TEST(CheckContent, EveryMistakeIsOneLineNamingTheFileTheObjectAndTheField) {
       {"an object the loader refuses, found when the level is instantiated",
        {{"scenes/level_2.json", R"({"name": "Sky",)", R"({"name": "Sky", "colour": 1,)"}},
        {"content/scenes/level_2.json: object 'Sky': unknown key 'colour'"}},
+      {"the advert settings, which no scene names",
+       {{"ads.json", R"("reviveUnit": "tugdoll-rewarded-revive-v1")",
+         R"("reviveUnit": "tugdoll-rewarded-coins-v1")"}},
+       {"content/ads.json: the coin and revive units must differ"}},
+      {"the desktop advert without its close button",
+       {{"templates/advert_showcase.json", R"("name": "Close")", R"("name": "Closer")"}},
+       {"content/templates/advert_showcase.json: the advert showcase has no \"Close\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -185,6 +185,34 @@ TEST(TugdollHeadless, TheMenusQuitButtonEndsTheRunAfterItsFrameWithTheQuitSave) 
   EXPECT_EQ(saved["HowManyBubblesLeft"], 11);
 }
 
+TEST(TugdollHeadless, TheAdvertsFlagDecidesWhatATapOnTheCoinAdvertPays) {
+  struct Case {
+    const char* mode;
+    int coins;
+    const char* logged;  // a line of the frame after the tap
+  } cases[] = {
+      {"watch", 2000, "Advert request: unit tugdoll-rewarded-coins-v1, extras npa=1"},
+      {"close", 1000, "Advert request: unit tugdoll-rewarded-coins-v1, extras npa=1"},
+      {"fail", 1000, "Ad failed to load: no advert to fill tugdoll-rewarded-coins-v1 (--adverts fail)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TempDir data;
+    const fs::path script = data / "input.txt";
+    std::ofstream(script) << "at 10 tap CoinAdButton\n";
+    const RunResult r = headless(
+        {"--frames", "30", "--adverts", c.mode, "--input", script.string(), "--trace", "CoinAdButton"}, data);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(c.logged), std::string::npos) << r.out;
+    const RunResult dump =
+        apptest::runProgram(TUGDOLL_SAVE_TOOL, {"dump", (data / "GameData" / "cardata").string()});
+    ASSERT_EQ(dump.code, 0) << dump.err;
+    EXPECT_EQ(nlohmann::json::parse(dump.out)["members"]["coins"], c.coins);
+  }
+  expectOneLineError(headless({"--adverts", "maybe"}, TempDir()),
+                     "--adverts maybe: expects watch, close or fail");
+  expectOneLineError(apptest::runProgram(kApp, {"--adverts", "watch"}), "--adverts: needs --headless");
+}
+
 TEST(TugdollHeadless, BadArgumentsAreRefusedWithOneLine) {
   TempDir data, dir;
   dir.write("plain.txt", "x");
