@@ -83,8 +83,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
       ->type_name("N");
   app.add_option(
          "--dt", dt,
-         wrap("Length of every frame, above 0 and at most 1/3 [default: 1/60 headless; the window uses the "
-              "clock]"))
+         wrap("Length of every frame in seconds or as a fraction (1/60), above 0 and at most 1/3 [default: "
+              "1/60 headless; the window uses the clock]"))
       ->type_name("SECONDS");
   app.add_option(
          "--seed", seed,
