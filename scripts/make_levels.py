@@ -14,6 +14,7 @@ A description (x grows to the right, y up, in world units; the character starts 
 whose top is at 4.5):
 
     {
+      "note": "...",                         what the level is about, for whoever edits it next
       "world": "meadow" | "desert" | "volcano",
       "ground": [[x0, x1, top], ...],        solid ground from x0 to x1, its surface at `top`
       "blocks": [[x0, x1, y0, y1], ...],     floating or standing blocks of ground
