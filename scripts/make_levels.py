@@ -14,6 +14,7 @@ A description (x grows to the right, y up, in world units; the character starts 
 whose top is at 4.5):
 
     {
+      "note": "...",                         what the level is about, for whoever edits it next
       "world": "meadow" | "desert" | "volcano",
       "ground": [[x0, x1, top], ...],        solid ground from x0 to x1, its surface at `top`
       "blocks": [[x0, x1, y0, y1], ...],     floating or standing blocks of ground
@@ -167,6 +168,20 @@ def expand(n, d, file):
 
     for i, (x0, x1, top) in enumerate(ground):
         objs.append(block(world, f"Ground{i}", x0, x1, BOTTOM, top))
+    # The far wall of every open pit, dark and low, so a gap reads as a drop and not as a hole in the sky.
+    pools = [(o[1], (o[3].get("scale", [1, 1])[0] if len(o) == 4 and isinstance(o[3], dict) else 1))
+             for o in d.get("objects", []) if isinstance(o, list) and o and o[0] in ("water", "lava")]
+    spans = sorted((g[0], g[1], g[2]) for g in ground)
+    for k in range(len(spans) - 1):
+        x0, x1 = spans[k][1], spans[k + 1][0]
+        if x1 - x0 < 0.5 or any(x0 - 0.1 <= px - 2 * sx and px + 2 * sx <= x1 + 0.1 for px, sx in pools):
+            continue
+        top = min(spans[k][2], spans[k + 1][2]) - 1.5
+        wall = tiles(world, x1 - x0, top - BOTTOM, surface=False)
+        for t in wall:
+            t["components"][0].update({"sortingLayer": -6, "color": [0.45, 0.42, 0.5, 1]})
+        objs.append({"name": f"PitWall{k}", "position": [num((x0 + x1) / 2), num((top + BOTTOM) / 2)],
+                     "children": wall})
     for i, b in enumerate(d.get("blocks", [])):
         numbers(b, 4, f"{where}: field 'blocks' [{i}]")
         need(b[0] < b[1] and b[2] < b[3], f"{where}: field 'blocks' [{i}]", "expects x0 < x1 and y0 < y1")
