@@ -2,6 +2,7 @@
 // persistent object with the death panel's countdown in level 1.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "game/ads/radial_ads_timer.h"
@@ -189,6 +190,12 @@ TEST_F(Revive, AWatchedAdvertBringsTheCharacterBackWhereItDiedWithABubble) {
   EXPECT_FALSE(deadPanel().activeInHierarchy());
   EXPECT_TRUE(w.session().isBubbleEnabled);
   EXPECT_EQ(w->time().timeScale, 1);
+  // The bubble carries the whole character: the new one holds together.
+  w.seconds(1);
+  const td::Vec3 torso = w->find("Torso")->transform().position();
+  const td::Vec3 neck = w->find("Neck")->transform().position();
+  EXPECT_LT(std::hypot(neck.x - torso.x, neck.y - torso.y), 1.2f);
+  EXPECT_FALSE(w.session().KillPlayer);
 }
 
 TEST_F(Revive, AnAdvertClosedEarlyLeavesTheCharacterDeadAndTheCountdownRunning) {

@@ -47,6 +47,8 @@ TEST_P(LandingOn, WhatTheCharacterLandsOnPaysIntoTheSave) {
   enterLevelOneWith(w, GetParam().templ, GetParam().at);
   w.seconds(5);
   EXPECT_FALSE(w.session().KillPlayer);
+  // The periodic save is written on the writer's thread: wait for it before reading the file.
+  PersistanceManager::Instance(*w)->WaitForSaves();
   EXPECT_EQ(savedCoins(), GetParam().saved);
 }
 

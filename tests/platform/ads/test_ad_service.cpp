@@ -16,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/register_ui_types.h"
 #include "platform/ui/text.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -117,17 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AdService, SettingsRefuseUnknownKeysAndSameUnits) {
   for (const char* bad : {R"({"coinUnit": "a", "reviveUnit": "a"})", R"({"coinUnits": "a"})",
                           R"({"loadSeconds": -1})", R"([1])"}) {
-    const auto dir = std::filesystem::temp_directory_path() / "tugdoll_ads_settings";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "ads.json") << bad;
+    const testsupport::TempDir dir("ads");
+    std::ofstream(dir.path() / "ads.json") << bad;
     td::World::Options o;
-    o.contentDir = dir.string();
+    o.contentDir = dir.path().string();
     td::World w(o);
     w.service<td::AdService>().settings();
     EXPECT_TRUE(w.failed()) << bad;
     EXPECT_EQ(w.failure().find('\n'), std::string::npos);
     EXPECT_NE(w.failure().find("content/ads.json"), std::string::npos) << w.failure();
-    std::filesystem::remove_all(dir);
   }
 }
 
