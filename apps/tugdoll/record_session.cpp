@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -52,6 +53,7 @@ td::World* RecordSession::next(td::World& ran) {
   }
   const int level = ran.activeSceneIndex();
   if (!LevelProgress::of(ran).isLevel(level)) return &ran;
+  recordedScene_ = level;
 
   // The player's world ends as on quitting (its quit save included); the run to record starts afresh.
   ran.quit();
@@ -81,9 +83,14 @@ td::World* RecordSession::next(td::World& ran) {
 td::World& RecordSession::finish() {
   recorder_.detach();
   if (recorded_) {
-    out_ << "# " << recorded_->time().frameCount << " frames recorded\n";
+    const long long frames = recorded_->time().frameCount;
+    out_ << "# " << frames << " frames recorded\n";
+    std::fprintf(stderr, "tugdoll: --record %s: %lld frames of build index %d recorded\n", file_.c_str(),
+                 frames, recordedScene_);
   } else {
     out_ << "# no level was entered: nothing recorded\n";
+    std::fprintf(stderr, "tugdoll: --record %s: no level was entered, so nothing was recorded\n",
+                 file_.c_str());
   }
   out_.flush();
   std::cout.flush();

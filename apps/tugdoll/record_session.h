@@ -41,5 +41,6 @@ class RecordSession {
   std::unique_ptr<td::World> played_;    // the player's own save, until a level loads
   std::unique_ptr<td::World> recorded_;  // from then on
   std::string saveFolder_;               // the recorded world's fresh one, removed at the end
+  int recordedScene_ = -1;
   std::string error_;
 };

@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text.h"
 
@@ -17,6 +18,7 @@ void LevelSelectManager::reflect(td::Reflect<LevelSelectManager>& r) {
       .field("LevelCount", &LevelSelectManager::LevelCount)
       .field("Columns", &LevelSelectManager::Columns)
       .field("CellSize", &LevelSelectManager::CellSize)
+      .field("_continueSprite", &LevelSelectManager::_continueSprite)
       .field("_coins", &LevelSelectManager::_coins)
       .op("OpenLevel", &LevelSelectManager::OpenLevel)
       .op("BackButton", &LevelSelectManager::BackButton);
@@ -51,6 +53,8 @@ void LevelSelectManager::onStarted() {
     return;
   }
   const int rows = (LevelCount + Columns - 1) / Columns;
+  auto* pm = PersistanceManager::Instance(w);
+  const int continueAt = pm ? pm->carData.LevelIndex : -1;
   for (int n = 1; n <= LevelCount; ++n) {
     const int col = (n - 1) % Columns, row = (n - 1) / Columns;
     td::Object* b = w.instantiate(*_buttonTemplate, {}, {}, _grid.get());
@@ -60,10 +64,16 @@ void LevelSelectManager::onStarted() {
           {(static_cast<float>(col) - static_cast<float>(Columns - 1) / 2) * CellSize.x,
            (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * CellSize.y});
     const bool open = isOpen(n);
-    if (td::Object* label = b->findChild("Label"))
-      if (auto* text = label->getComponent<td::Text>()) text->setText(std::to_string(n));
+    const bool continues = open && buildIndexOf(n) == continueAt && !_continueSprite.empty();
     if (td::Object* lock = b->findChild("Lock")) lock->setActive(!open);
-    if (td::Object* label = b->findChild("Label")) label->setActive(open);
+    if (td::Object* label = b->findChild("Label")) {
+      label->setActive(open);
+      if (auto* text = label->getComponent<td::Text>()) {
+        text->setText(std::to_string(n));
+        if (continues) text->setColor(td::Color::white());
+      }
+    }
+    if (auto* image = b->getComponent<td::Image>(); image && continues) image->setSprite(_continueSprite);
     if (auto* button = b->getComponent<td::Button>()) {
       button->interactable = open;
       button->addClickListener([this, n] { OpenLevel(n); });

@@ -10,6 +10,7 @@
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
 #include "platform/core/template.h"
+#include "platform/render/sprite.h"
 
 namespace td {
 class Text;
@@ -26,6 +27,8 @@ class LevelSelectManager : public td::Behaviour {
   int Columns = 5;
   /// Distance between the centres of neighbouring buttons, in canvas units.
   td::Vec2 CellSize{230, 170};
+  /// The look of the button of the level to continue from, which Play in the main menu opens.
+  td::Sprite _continueSprite;
   /// Every coin-total display of the screen.
   std::vector<td::Handle<td::Text>> _coins;
 

@@ -261,6 +261,7 @@ TEST_F(TugdollDesktop, ARecordedRunReplaysHeadlessToTheSameTrace) {
   ASSERT_NE(framesAt, std::string::npos) << recorded;
   const std::string frames = std::to_string(std::stoll(recorded.substr(framesAt + 3)));
   ASSERT_NE(played.out, "");
+  EXPECT_NE(played.err.find(frames + " frames of build index 3 recorded"), std::string::npos) << played.err;
 
   const apptest::RunResult replay = apptest::runProgram(
       TUGDOLL_APP, {"--headless", "--scene", "3", "--dt", "1/60", "--input", script.string(), "--trace",

@@ -12,6 +12,7 @@
 #include "platform/backend/headless/headless_runner.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "tests/support/game_world.h"
 
 namespace {
@@ -59,17 +60,28 @@ TEST(LevelSelect, OpensTheLevelsUpToTheFurthestReachedThatTheBuildListHolds) {
     int furthest;    // the preference; 0 leaves it unset
     int savedLevel;  // LevelIndex of the game-state record
     std::vector<int> open;
+    std::vector<int> continues;  // marked as the level to continue from
+  };
+  // The level to continue from shows as such; Level 1 is at build index 3.
+  const auto continuing = [](GameWorld& w) {
+    std::vector<int> marked;
+    auto* select = w->findObjectOfType<LevelSelectManager>();
+    for (int n = 1; select && n <= select->LevelCount; ++n)
+      if (select->buttonOf(n)->getComponent<td::Image>()->sprite() == select->_continueSprite)
+        marked.push_back(n);
+    return marked;
   };
   // The shipped build list holds Level 1 to Level 25 (build indices 3 to 27).
   std::vector<int> all;
   for (int n = 1; n <= 25; ++n) all.push_back(n);
   const Case cases[] = {
-      {"a fresh game", 0, 3, {1}},
-      {"level 2 reached", 4, 3, {1, 2}},
-      {"the last level reached", 27, 3, all},
-      {"reached past the build list", 99, 3, all},
-      {"a save from before the preference", 0, 4, {1, 2}},
-      {"a damaged preference below the first level", -5, 3, {1}},
+      {"a fresh game", 0, 3, {1}, {1}},
+      {"level 2 reached", 4, 3, {1, 2}, {1}},
+      {"the last level reached", 27, 3, all, {1}},
+      {"reached past the build list", 99, 3, all, {1}},
+      {"a save from before the preference", 0, 4, {1, 2}, {2}},
+      {"a save naming a scene past the build list", 0, 28, all, {}},
+      {"a damaged preference below the first level", -5, 3, {1}, {1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,6 +95,7 @@ TEST(LevelSelect, OpensTheLevelsUpToTheFurthestReachedThatTheBuildListHolds) {
     ASSERT_EQ(w->activeSceneIndex(), 2);
     EXPECT_EQ(w->activeSceneName(), "Levels");
     EXPECT_EQ(openButtons(w), c.open);
+    EXPECT_EQ(continuing(w), c.continues);
   }
 }
 
