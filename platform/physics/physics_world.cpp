@@ -58,6 +58,12 @@ size_t PhysicsWorld::bodyCount() const {
 size_t PhysicsWorld::jointCount() const {
   return impl_->jointCount();
 }
+double PhysicsWorld::librarySeconds() const {
+  return impl_->librarySeconds;
+}
+uint64_t PhysicsWorld::stepsTaken() const {
+  return impl_->stepsTaken;
+}
 void PhysicsWorld::simulate(double step) {
   impl_->simulate(step);
 }

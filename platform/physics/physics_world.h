@@ -58,6 +58,10 @@ class PhysicsWorld final : public System {
 
   size_t bodyCount() const;  // simulated bodies, including the hidden static ones of body-less colliders
   size_t jointCount() const;
+  /// Time spent inside the simulation library's own step since this service was made, and the steps
+  /// taken: the floor a frame of the game is measured against.
+  double librarySeconds() const;
+  uint64_t stepsTaken() const;
 
   void simulate(double step) override;
 

@@ -78,6 +78,7 @@ void RenderService::remove(Renderer* r) {
 }
 
 void RenderService::draw() {
+  if (!wanted_) return;
   list_.screen = screenSize();
   DrawListBuilder out(list_);
   Camera* cam = mainCamera();

@@ -23,8 +23,11 @@ class RenderService final : public System {
   static constexpr ServicePlace kPlace = ServicePlace::Drawing;
   explicit RenderService(World& world);
 
-  /// The list built by the last frame's drawing (empty before the first).
+  /// The list built by the last frame's drawing (empty before the first, and while not wanted).
   const DrawList& drawList() const { return list_; }
+  /// Whether the frame builds its draw list; a headless run that nothing draws from turns it off.
+  bool drawListWanted() const { return wanted_; }
+  void setDrawListWanted(bool wanted) { wanted_ = wanted; }
   /// Screen size in pixels, as the input service knows it (the backend sets it).
   Vec2 screenSize() const;
 
@@ -62,6 +65,7 @@ class RenderService final : public System {
   std::vector<Entry> sorted_;
   uint64_t nextSeq_ = 0;
   std::vector<Overlay> overlays_;
+  bool wanted_ = true;
 };
 
 }  // namespace td

@@ -100,6 +100,8 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   b2World b2;
   b2Body* ground = nullptr;  // the world side of hinges without a connected body
   double lastStep = 0.02;
+  double librarySeconds = 0;  // inside b2World::Step
+  uint64_t stepsTaken = 0;
 
   // The step (step.cpp).
   /// Brings everything made or changed since the last step into the simulation.

@@ -1,5 +1,6 @@
 // The step: what joined, moved or changed layer since the last one is brought in, the simulation
 // advances, and moving bodies write their poses back.
+#include <chrono>
 #include <cmath>
 
 #include "platform/physics/internal/physics_impl.h"
@@ -105,7 +106,10 @@ void Impl::setLayersCollide(int a, int b, bool collide) {
 void Impl::simulate(double step) {
   lastStep = step;
   prepare();
+  const auto started = std::chrono::steady_clock::now();
   b2.Step(static_cast<float>(step), settings.velocityIterations, settings.positionIterations);
+  librarySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ++stepsTaken;
   for (BodyRec* b : movers) {
     const bool awake = b->body->IsAwake();
     uint64_t& stamp = synced[static_cast<size_t>(b->syncIndex)].stamp;
