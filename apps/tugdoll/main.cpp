@@ -13,6 +13,7 @@
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "platform/backend/headless/headless_runner.h"
 #include "platform/backend/sdl/sdl_game.h"
+#include "platform/render/render_service.h"
 
 #ifndef TUGDOLL_CONTENT_DIR
 #define TUGDOLL_CONTENT_DIR "content"
@@ -44,6 +45,8 @@ int runHeadless(const CommandLine& cl, GameSetup setup) {
   } catch (const SetupError& e) {
     return fail(1, e.what());
   }
+  // Nothing draws from the list here: the frame skips building it (and painting the interface).
+  world->service<td::RenderService>().setDrawListWanted(false);
   const td::HeadlessResult result = td::HeadlessRunner::run(*world, options, std::cout);
   std::cout.flush();
   if (result.ok) world->quit();  // the app ends as on a device: quit handlers save
