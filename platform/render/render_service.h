@@ -62,7 +62,8 @@ class RenderService final : public System {
   std::unique_ptr<TextMetrics> metrics_;
   Handle<Camera> main_;
   std::vector<Entry> renderers_;
-  std::vector<Entry> sorted_;
+  std::vector<Entry> sorted_;  // by sorting keys, kept between frames
+  bool sortedStale_ = true;    // a renderer came or went since sorted_ was made
   uint64_t nextSeq_ = 0;
   std::vector<Overlay> overlays_;
   bool wanted_ = true;
