@@ -145,7 +145,8 @@ void Impl::writePose(BodyRec* b) {
     return;
   }
   t.setPosition({p.x, p.y, t.position().z});
-  const Quat q = t.rotation();
+  // The world rotation as Transform composes it, without working out the new world position too.
+  const Quat q = b->object->parent()->transform().rotation() * t.localRotation();
   if (std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f)
     t.setRotation(turn);
   else
