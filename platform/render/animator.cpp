@@ -171,7 +171,8 @@ void Animator::apply(float t) {
         }
         break;
       case P::FillAmount:
-        if (auto* f = detail::componentAs<FillTarget>(run_.targets[i].component.get())) f->setFillAmount(v[0]);
+        if (auto* f = detail::componentAs<FillTarget>(run_.targets[i].component.get()))
+          f->setFillAmount(v[0]);
         break;
       case P::Active:
         if (o->activeSelf() != (v[0] >= 0.5f)) o->setActive(v[0] >= 0.5f);
