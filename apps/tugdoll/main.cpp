@@ -81,6 +81,7 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   } catch (const SetupError& e) {
     return fail(1, e.what());
   }
+  drawBetweenSteps(*world);
   td::SdlGameOptions options;
   options.window.width = cl.windowWidth;
   options.window.height = cl.windowHeight;

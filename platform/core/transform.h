@@ -42,6 +42,22 @@ class Transform {
 
   Object& object() const { return *owner_; }
 
+  /// The local pose with its change stamp. restore() puts one back as it was, stamp included, so that
+  /// a pose shown for a moment (drawing between physics steps) leaves no trace of a move.
+  struct Local {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    uint64_t stamp;
+  };
+  Local local() const { return {localPos_, localRot_, localScale_, stamp_}; }
+  void restore(const Local& l) {
+    localPos_ = l.position;
+    localRot_ = l.rotation;
+    localScale_ = l.scale;
+    stamp_ = l.stamp;
+  }
+
  private:
   friend class Object;
   friend class World;

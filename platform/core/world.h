@@ -16,6 +16,7 @@
 // In the phases that run services, they run by their place (ServicePlace), then in the order made.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -68,6 +69,10 @@ class World {
   Log& log() { return log_; }
   Random& random() { return random_; }
   const Time& time() const { return time_; }
+  /// How far the game time is into the next physics step, 0..1: what drawing interpolates by.
+  double stepFraction() const {
+    return time_.stepLength > 0 ? std::min(1.0, accumulator_ / time_.stepLength) : 0.0;
+  }
   void setTimeScale(double s) { time_.timeScale = s < 0 ? 0 : s; }
   void setStepLength(double s) { time_.stepLength = s > 0 ? s : time_.stepLength; }
   const std::string& contentDir() const { return options_.contentDir; }

@@ -65,6 +65,12 @@ class PhysicsWorld final : public System {
 
   void simulate(double step) override;
 
+  /// For drawing only: moves every moving body's transform `fraction` (0..1) of the way from its pose
+  /// before the last step to its pose after it, so motion looks smooth at any refresh rate.
+  /// showStepped() puts the stepped poses back exactly, before any game code runs again.
+  void showBetweenSteps(float fraction);
+  void showStepped();
+
  private:
   friend class Rigidbody2D;
   friend class Collider2D;

@@ -81,6 +81,17 @@ void RenderService::remove(Renderer* r) {
 
 void RenderService::draw() {
   if (!wanted_) return;
+  struct PutBack {
+    const std::function<void()>& after;
+    ~PutBack() {
+      if (after) after();
+    }
+  } putBack{afterDrawing_};
+  if (beforeDrawing_) beforeDrawing_();
+  build();
+}
+
+void RenderService::build() {
   list_.screen = screenSize();
   DrawListBuilder out(list_);
   Camera* cam = mainCamera();

@@ -40,6 +40,13 @@ class RenderService final : public System {
   /// The view of the main camera for this screen (a default view when there is none).
   RenderView view();
 
+  /// Runs around the building of each draw list: `before` may move things for the picture only (bodies
+  /// between their physics steps), `after` must put them back. Empty: nothing runs.
+  void setAroundDrawing(std::function<void()> before, std::function<void()> after) {
+    beforeDrawing_ = std::move(before);
+    afterDrawing_ = std::move(after);
+  }
+
   /// Painters drawn after the world, in the order added (the interface adds one for all canvases).
   using Overlay = std::function<void(DrawListBuilder&)>;
   void addOverlay(Overlay painter) { overlays_.push_back(std::move(painter)); }
@@ -53,6 +60,7 @@ class RenderService final : public System {
   size_t rendererCount() const { return renderers_.size(); }
 
  private:
+  void build();
   struct Entry {
     Renderer* r;
     uint64_t seq;
@@ -67,6 +75,7 @@ class RenderService final : public System {
   uint64_t nextSeq_ = 0;
   std::vector<Overlay> overlays_;
   bool wanted_ = true;
+  std::function<void()> beforeDrawing_, afterDrawing_;
 };
 
 }  // namespace td
