@@ -2,6 +2,8 @@
 // and 6 breakable hinges dragged through it, a 200 m ground, 60 crates, 40 obstacles, 100 coin triggers,
 // 10 movers) stepped through the engine (objects, transform sync, contact messages, break checks) and the
 // same world built with plain Box2D calls. The two run in turns; the last line is the ratio of medians.
+// It is the physics module's own floor, on a synthetic world without interface, animation or game code:
+// what a level frame costs against its step is bench-level's figure.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -334,6 +336,7 @@ int main(int argc, char** argv) {
   }
   std::printf("engine: %.0f ns per step (median of %zu runs)\n", engine * 1000, collector.runs("engine"));
   std::printf("raw Box2D: %.0f ns per step (median of %zu runs)\n", raw * 1000, collector.runs("raw"));
-  std::printf("ratio engine/raw = %.2f\n", engine / raw);
+  std::printf("ratio engine/raw = %.2f (the physics module alone; a level frame: bench-level)\n",
+              engine / raw);
   return 0;
 }

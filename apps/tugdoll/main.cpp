@@ -17,6 +17,7 @@
 #include "platform/ads/headless_ad_provider.h"
 #include "platform/backend/headless/headless_runner.h"
 #include "platform/backend/sdl/sdl_game.h"
+#include "platform/render/render_service.h"
 
 #ifndef TUGDOLL_CONTENT_DIR
 #define TUGDOLL_CONTENT_DIR "content"
@@ -52,6 +53,8 @@ int runHeadless(const CommandLine& cl, GameSetup setup) {
   } catch (const SetupError& e) {
     return fail(1, e.what());
   }
+  // Nothing draws from the list here: the frame skips building it (and painting the interface).
+  world->service<td::RenderService>().setDrawListWanted(false);
   const td::HeadlessResult result = td::HeadlessRunner::run(*world, options, std::cout);
   std::cout.flush();
   if (result.ok) world->quit();  // the app ends as on a device: quit handlers save
@@ -98,7 +101,12 @@ int runRecording(const CommandLine& cl, const GameSetup& setup) {
   td::SdlGameOptions options = windowOptions(cl);
   options.fixedDt = 1.0 / 60.0;
   options.realTime = true;
-  options.nextWorld = [&session](td::World& w) { return session->next(w); };
+  drawBetweenSteps(session->firstWorld());
+  options.nextWorld = [&session](td::World& w) {
+    td::World* next = session->next(w);
+    if (next) drawBetweenSteps(*next);
+    return next;
+  };
   options.appMoved = [&session](bool toBackground) { session->appMoved(toBackground); };
   const td::SdlGameResult result =
       td::SdlGame::run(session->firstWorld(), options, drawListSource(), textMetricsSink(), physicsOverlay());
@@ -127,6 +135,7 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   } catch (const SetupError& e) {
     return fail(1, e.what());
   }
+  drawBetweenSteps(*world);
   const td::SdlGameResult result =
       td::SdlGame::run(*world, windowOptions(cl), drawListSource(), textMetricsSink(), physicsOverlay());
   tearDownGame();

@@ -1,8 +1,12 @@
 // Scene objects: name, tag, layer, active flag, place in the hierarchy, transform and components.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -12,6 +16,47 @@ namespace td {
 
 class Component;
 class World;
+
+namespace detail {
+
+// Typed lookups ask, for each component, whether its class is a T. The answer depends only on the
+// component's own class, so it is worked out once per (class, T) and kept as the offset from the
+// component to its T part: a lookup then compares type_info addresses instead of walking the class
+// hierarchy. Per thread, so worlds on other threads need no lock.
+struct CastEntry {
+  const std::type_info* type;
+  std::ptrdiff_t offset;
+};
+inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+
+template <class T>
+struct CastCache {
+  static constexpr size_t kSize = 128;  // far more component classes than the game has
+  static inline constinit thread_local CastEntry entries[kSize] = {};
+};
+
+template <class T, class C>
+T* componentAs(C* c) {
+  using Cache = CastCache<std::remove_cv_t<T>>;
+  if (!c) return nullptr;
+  const std::type_info* type = &typeid(*c);
+  size_t i = static_cast<size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 57);
+  for (size_t probe = 0; probe < Cache::kSize; ++probe, i = (i + 1) % Cache::kSize) {
+    CastEntry& e = Cache::entries[i];
+    if (e.type == type)
+      return e.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+    if (!e.type) {
+      T* t = dynamic_cast<T*>(c);
+      e.offset =
+          t ? reinterpret_cast<const volatile char*>(t) - reinterpret_cast<const volatile char*>(c) : kNotA;
+      e.type = type;
+      return t;
+    }
+  }
+  return dynamic_cast<T*>(c);
+}
+
+}  // namespace detail
 
 class Object final : public Tracked {
  public:
@@ -55,14 +100,15 @@ class Object final : public Tracked {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Tracked*>(t)->alive()) return t;
+      if (auto* t = detail::componentAs<T>(c.get()); t && static_cast<const Tracked*>(t)->alive()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Tracked*>(t)->alive()) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get()); t && static_cast<const Tracked*>(t)->alive())
+        out.push_back(t);
     return out;
   }
   /// This object first, then its subtree depth first; inactive objects only when asked for.
@@ -136,7 +182,8 @@ template <class T>
 void Object::collectInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_ && !prototype_) return;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Tracked*>(t)->alive()) out.push_back(t);
+    if (auto* t = detail::componentAs<T>(c.get()); t && static_cast<const Tracked*>(t)->alive())
+      out.push_back(t);
   for (auto& ch : children_) {
     if (!includeInactive && !ch->activeSelf_) continue;
     ch->collectInChildren(out, includeInactive);

@@ -6,7 +6,9 @@ namespace td {
 
 namespace {
 uint64_t g_nextStamp = 0;  // only ever compared for order, so sharing it between worlds is harmless
-}
+// Versions of worked-out world poses; a world and its objects stay on one thread.
+thread_local uint64_t g_nextPoseVersion = 0;
+}  // namespace
 
 void Transform::touch() {
   stamp_ = ++g_nextStamp;
@@ -25,29 +27,36 @@ void Transform::setLocalScale(Vec3 s) {
   touch();
 }
 
-Vec3 Transform::position() const {
+const Transform::WorldPose& Transform::worldPose() const {
   const Object* p = owner_->parent();
-  if (!p) return localPos_;
-  return p->transform().transformPoint(localPos_);
-}
-
-Quat Transform::rotation() const {
-  const Object* p = owner_->parent();
-  return p ? p->transform().rotation() * localRot_ : localRot_;
-}
-
-Vec3 Transform::lossyScale() const {
-  const Object* p = owner_->parent();
-  return p ? Vec3::scale(p->transform().lossyScale(), localScale_) : localScale_;
+  const Transform* parent = p ? &p->transform() : nullptr;
+  const WorldPose* up = parent ? &parent->worldPose() : nullptr;
+  const uint64_t upVersion = parent ? parent->poseVersion_ : 0;
+  if (poseVersion_ != 0 && poseStamp_ == stamp_ && poseParent_ == parent && poseParentVersion_ == upVersion)
+    return pose_;
+  if (!up) {
+    pose_ = {localPos_, localRot_, localScale_};
+  } else {
+    pose_.position = up->position + up->rotation.rotate(Vec3::scale(up->scale, localPos_));
+    pose_.rotation = up->rotation * localRot_;
+    pose_.scale = Vec3::scale(up->scale, localScale_);
+  }
+  poseVersion_ = ++g_nextPoseVersion;
+  poseStamp_ = stamp_;
+  poseParent_ = parent;
+  poseParentVersion_ = upVersion;
+  return pose_;
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-  return position() + rotation().rotate(Vec3::scale(lossyScale(), local));
+  const WorldPose& w = worldPose();
+  return w.position + w.rotation.rotate(Vec3::scale(w.scale, local));
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-  const Vec3 d = rotation().inverse().rotate(world - position());
-  const Vec3 s = lossyScale();
+  const WorldPose& w = worldPose();
+  const Vec3 d = w.rotation.inverse().rotate(world - w.position);
+  const Vec3 s = w.scale;
   return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
 }
 

@@ -20,10 +20,11 @@ class Transform {
   void setLocalRotation(Quat q);
   void setLocalScale(Vec3 s);
 
-  /// World pose, composed through the parents.
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  /// World pose, composed through the parents (and kept until this pose, a parent's or the parent
+  /// changes).
+  Vec3 position() const { return worldPose().position; }
+  Quat rotation() const { return worldPose().rotation; }
+  Vec3 lossyScale() const { return worldPose().scale; }
   void setPosition(Vec3 p);
   void setRotation(Quat q);
 
@@ -41,15 +42,45 @@ class Transform {
 
   Object& object() const { return *owner_; }
 
+  /// The local pose with its change stamp. restore() puts one back as it was, stamp included, so that
+  /// a pose shown for a moment (drawing between physics steps) leaves no trace of a move.
+  struct Local {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    uint64_t stamp;
+  };
+  Local local() const { return {localPos_, localRot_, localScale_, stamp_}; }
+  void restore(const Local& l) {
+    localPos_ = l.position;
+    localRot_ = l.rotation;
+    localScale_ = l.scale;
+    stamp_ = l.stamp;
+  }
+
  private:
   friend class Object;
   friend class World;
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale{1, 1, 1};
+  };
   void touch();
+  const WorldPose& worldPose() const;
+
   Object* owner_;
   Vec3 localPos_{};
   Quat localRot_{};
   Vec3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
+  // The world pose as last worked out, and what it was worked out from: this pose's stamp, the parent
+  // and the version of the parent's world pose. A new version each time it is worked out; 0: never.
+  mutable WorldPose pose_;
+  mutable uint64_t poseVersion_ = 0;
+  mutable uint64_t poseStamp_ = 0;
+  mutable const Transform* poseParent_ = nullptr;
+  mutable uint64_t poseParentVersion_ = 0;
 };
 
 }  // namespace td

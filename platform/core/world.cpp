@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/scene_loader.h"
@@ -471,6 +472,11 @@ void World::runDelayed() {
 }
 
 // ---- the frame ----
+
+size_t World::nextServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 void World::placeService(ServicePlace place, System& s) {
   auto after = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), place,

@@ -16,6 +16,7 @@
 // In the phases that run services, they run by their place (ServicePlace), then in the order made.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -68,6 +69,10 @@ class World {
   Log& log() { return log_; }
   Random& random() { return random_; }
   const Time& time() const { return time_; }
+  /// How far the game time is into the next physics step, 0..1: what drawing interpolates by.
+  double stepFraction() const {
+    return time_.stepLength > 0 ? std::min(1.0, accumulator_ / time_.stepLength) : 0.0;
+  }
   void setTimeScale(double s) { time_.timeScale = s < 0 ? 0 : s; }
   void setStepLength(double s) { time_.stepLength = s > 0 ? s : time_.stepLength; }
   const std::string& contentDir() const { return options_.contentDir; }
@@ -154,14 +159,12 @@ class World {
   // Services: one of each type per world, made on first use; they run by their declared place.
   template <Service S>
   S& service() {
-    auto it = services_.find(std::type_index(typeid(S)));
-    if (it != services_.end()) return static_cast<S&>(*it->second);
+    if (System* s = slotOf(serviceSlot<S>())) return static_cast<S&>(*s);
     return installService(std::make_unique<S>(*this));
   }
   template <Service S>
   S* findService() const {
-    auto it = services_.find(std::type_index(typeid(S)));
-    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    return static_cast<S*>(slotOf(serviceSlot<S>()));
   }
   /// Installs a service under the type `S` (for example a backend-specific implementation), replacing
   /// the one there was.
@@ -175,6 +178,9 @@ class World {
     }
     placeService(S::kPlace, ref);
     services_.emplace(key, std::move(s));
+    const size_t slot = serviceSlot<S>();
+    if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = &ref;
     return ref;
   }
 
@@ -219,6 +225,15 @@ class World {
   void teardown(Object& o);
   void retire(Component& c);
   void placeService(ServicePlace place, System& s);
+  // Every service type gets a small number the first time it is asked for, so that a lookup is an
+  // index into serviceSlots_ rather than a search keyed by type.
+  static size_t nextServiceSlot();
+  template <Service S>
+  static size_t serviceSlot() {
+    static const size_t slot = nextServiceSlot();
+    return slot;
+  }
+  System* slotOf(size_t slot) const { return slot < serviceSlots_.size() ? serviceSlots_[slot] : nullptr; }
   template <class Fn>
   void eachService(Fn&& fn);
   void scheduleCall(DelayedCall call, double delay);
@@ -239,6 +254,7 @@ class World {
   std::unique_ptr<Object> cloneTree(const Object& src, Remap& remap);
 
   Options options_;
+  std::vector<System*> serviceSlots_;  // by serviceSlot<S>(); outlives the services it points to
   // Services go last so that components can still reach them while the objects are torn down.
   std::map<std::type_index, std::unique_ptr<System>> services_;
   std::vector<PlacedService> serviceOrder_;  // by place, then in the order made

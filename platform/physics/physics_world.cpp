@@ -1,5 +1,6 @@
 #include "platform/physics/physics_world.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/physics/internal/physics_impl.h"
@@ -57,6 +58,18 @@ size_t PhysicsWorld::bodyCount() const {
 }
 size_t PhysicsWorld::jointCount() const {
   return impl_->jointCount();
+}
+double PhysicsWorld::librarySeconds() const {
+  return impl_->librarySeconds;
+}
+uint64_t PhysicsWorld::stepsTaken() const {
+  return impl_->stepsTaken;
+}
+void PhysicsWorld::showBetweenSteps(float fraction) {
+  impl_->showBetweenSteps(std::clamp(fraction, 0.0f, 1.0f));
+}
+void PhysicsWorld::showStepped() {
+  impl_->showStepped();
 }
 void PhysicsWorld::simulate(double step) {
   impl_->simulate(step);

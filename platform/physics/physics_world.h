@@ -58,8 +58,18 @@ class PhysicsWorld final : public System {
 
   size_t bodyCount() const;  // simulated bodies, including the hidden static ones of body-less colliders
   size_t jointCount() const;
+  /// Time spent inside the simulation library's own step since this service was made, and the steps
+  /// taken: the floor a frame of the game is measured against.
+  double librarySeconds() const;
+  uint64_t stepsTaken() const;
 
   void simulate(double step) override;
+
+  /// For drawing only: moves every moving body's transform `fraction` (0..1) of the way from its pose
+  /// before the last step to its pose after it, so motion looks smooth at any refresh rate.
+  /// showStepped() puts the stepped poses back exactly, before any game code runs again.
+  void showBetweenSteps(float fraction);
+  void showStepped();
 
  private:
   friend class Rigidbody2D;

@@ -104,8 +104,8 @@ void Animator::enter(int state) {
       const bool fill = cu.property == P::FillAmount;
       for (auto& comp : o->components()) {
         if (!cu.component.empty() && comp->type().name != cu.component) continue;
-        if (fill ? dynamic_cast<FillTarget*>(comp.get()) != nullptr
-                 : dynamic_cast<ColorTarget*>(comp.get()) != nullptr) {
+        if (fill ? detail::componentAs<FillTarget>(comp.get()) != nullptr
+                 : detail::componentAs<ColorTarget>(comp.get()) != nullptr) {
           t.component.reset(comp.get());
           break;
         }
@@ -159,7 +159,7 @@ void Animator::apply(float t) {
       }
       case P::Color:
       case P::Alpha:
-        if (auto* ct2 = dynamic_cast<ColorTarget*>(run_.targets[i].component.get())) {
+        if (auto* ct2 = detail::componentAs<ColorTarget>(run_.targets[i].component.get())) {
           Color col = ct2->color();
           if (cu.property == P::Alpha) {
             col.a = v[0];
@@ -171,7 +171,8 @@ void Animator::apply(float t) {
         }
         break;
       case P::FillAmount:
-        if (auto* f = dynamic_cast<FillTarget*>(run_.targets[i].component.get())) f->setFillAmount(v[0]);
+        if (auto* f = detail::componentAs<FillTarget>(run_.targets[i].component.get()))
+          f->setFillAmount(v[0]);
         break;
       case P::Active:
         if (o->activeSelf() != (v[0] >= 0.5f)) o->setActive(v[0] >= 0.5f);

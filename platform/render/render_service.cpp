@@ -71,13 +71,27 @@ void RenderService::add(Renderer* r) {
   for (const Entry& e : renderers_)
     if (e.r == r) return;
   renderers_.push_back({r, nextSeq_++});
+  sortedStale_ = true;
 }
 
 void RenderService::remove(Renderer* r) {
   std::erase_if(renderers_, [r](const Entry& e) { return e.r == r; });
+  sortedStale_ = true;
 }
 
 void RenderService::draw() {
+  if (!wanted_) return;
+  struct PutBack {
+    const std::function<void()>& after;
+    ~PutBack() {
+      if (after) after();
+    }
+  } putBack{afterDrawing_};
+  if (beforeDrawing_) beforeDrawing_();
+  build();
+}
+
+void RenderService::build() {
   list_.screen = screenSize();
   DrawListBuilder out(list_);
   Camera* cam = mainCamera();
@@ -85,12 +99,18 @@ void RenderService::draw() {
   clear.color = cam ? cam->background : Color::black();
   if (cam) {
     const RenderView v = view();
-    sorted_ = renderers_;
-    std::sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) {
+    // The order holds from frame to frame unless a renderer came, went or changed its keys.
+    if (sortedStale_) {
+      sorted_ = renderers_;
+      sortedStale_ = false;
+    }
+    auto before = [](const Entry& a, const Entry& b) {
       if (a.r->sortingLayer != b.r->sortingLayer) return a.r->sortingLayer < b.r->sortingLayer;
       if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
       return a.seq < b.seq;
-    });
+    };
+    if (!std::is_sorted(sorted_.begin(), sorted_.end(), before))
+      std::sort(sorted_.begin(), sorted_.end(), before);
     for (const Entry& e : sorted_) e.r->render(v, out);
   }
   for (auto& o : overlays_) o(out);

@@ -23,8 +23,11 @@ class RenderService final : public System {
   static constexpr ServicePlace kPlace = ServicePlace::Drawing;
   explicit RenderService(World& world);
 
-  /// The list built by the last frame's drawing (empty before the first).
+  /// The list built by the last frame's drawing (empty before the first, and while not wanted).
   const DrawList& drawList() const { return list_; }
+  /// Whether the frame builds its draw list; a headless run that nothing draws from turns it off.
+  bool drawListWanted() const { return wanted_; }
+  void setDrawListWanted(bool wanted) { wanted_ = wanted; }
   /// Screen size in pixels, as the input service knows it (the backend sets it).
   Vec2 screenSize() const;
 
@@ -36,6 +39,13 @@ class RenderService final : public System {
   Camera* mainCamera();
   /// The view of the main camera for this screen (a default view when there is none).
   RenderView view();
+
+  /// Runs around the building of each draw list: `before` may move things for the picture only (bodies
+  /// between their physics steps), `after` must put them back. Empty: nothing runs.
+  void setAroundDrawing(std::function<void()> before, std::function<void()> after) {
+    beforeDrawing_ = std::move(before);
+    afterDrawing_ = std::move(after);
+  }
 
   /// Painters drawn after the world, in the order added (the interface adds one for all canvases).
   using Overlay = std::function<void(DrawListBuilder&)>;
@@ -50,6 +60,7 @@ class RenderService final : public System {
   size_t rendererCount() const { return renderers_.size(); }
 
  private:
+  void build();
   struct Entry {
     Renderer* r;
     uint64_t seq;
@@ -59,9 +70,12 @@ class RenderService final : public System {
   std::unique_ptr<TextMetrics> metrics_;
   Handle<Camera> main_;
   std::vector<Entry> renderers_;
-  std::vector<Entry> sorted_;
+  std::vector<Entry> sorted_;  // by sorting keys, kept between frames
+  bool sortedStale_ = true;    // a renderer came or went since sorted_ was made
   uint64_t nextSeq_ = 0;
   std::vector<Overlay> overlays_;
+  bool wanted_ = true;
+  std::function<void()> beforeDrawing_, afterDrawing_;
 };
 
 }  // namespace td

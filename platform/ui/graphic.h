@@ -45,7 +45,7 @@ class Graphic : public Component {
 template <class F>
 void forEachGraphic(const Object& o, F&& f) {
   for (const auto& c : o.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && static_cast<const Tracked*>(g)->alive()) f(*g);
+    if (auto* g = detail::componentAs<Graphic>(c.get()); g && static_cast<const Tracked*>(g)->alive()) f(*g);
 }
 
 }  // namespace td

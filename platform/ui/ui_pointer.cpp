@@ -94,7 +94,11 @@ void UiService::input() {
   Input& in = world_.service<Input>();
   const Vec2 p = in.pointerPosition();
   const bool down = in.pointerPressedThisFrame(), up = in.pointerReleasedThisFrame(), held = in.pointerHeld();
-  const Hit h = hitTest(p);
+  // Without a press, a release or a held button nothing below runs a handler before the hover check,
+  // so the interface is hit-tested there, and only when a world object is under the pointer at all.
+  const bool needHit = down || up || (held && pressed_.get());
+  Hit h;
+  if (needHit) h = hitTest(p);
 
   if (down) {
     // The press is the interface's until it ends, wherever the pointer goes meanwhile.
@@ -136,7 +140,11 @@ void UiService::input() {
   }
 
   // Leaving a world object: the pointer is over something else now (an interface graphic hides it).
-  Object* under = h.graphic ? nullptr : worldObjectAt(p);
+  Object* under = nullptr;
+  if (needHit)
+    under = h.graphic ? nullptr : worldObjectAt(p);
+  else if (Object* o = worldObjectAt(p))
+    under = hitTest(p).graphic ? nullptr : o;
   Handle<Object> before = hoverWorld_;
   hoverWorld_.reset(under);
   if (Object* prev = before.get(); prev && prev != under) send(*prev, Pointer::Left);

@@ -36,6 +36,8 @@ struct BodyRec {
   bool wasAwake = true;
   b2Vec2 written{0, 0};  // the pose last written to the transform
   float writtenAngle = 0;
+  b2Vec2 before{0, 0};  // the pose when the last step began, for drawing between steps
+  float beforeAngle = 0;
   std::vector<ColliderRec*> colliders;
 };
 
@@ -100,12 +102,16 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   b2World b2;
   b2Body* ground = nullptr;  // the world side of hinges without a connected body
   double lastStep = 0.02;
+  double librarySeconds = 0;  // inside b2World::Step
+  uint64_t stepsTaken = 0;
 
   // The step (step.cpp).
   /// Brings everything made or changed since the last step into the simulation.
   void prepare();
   void flush();
   void simulate(double step);
+  void showBetweenSteps(float fraction);
+  void showStepped();
   void setLayersCollide(int a, int b, bool collide);
   size_t bodyCount() const { return synced.size(); }
 
@@ -160,6 +166,7 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
 
   void problem(bool& reported, const Component& c, const std::string& what);
   void writePose(BodyRec* b);
+  void placeTransform(BodyRec* b, b2Vec2 p, float angle);
   void rehomeBelow(BodyRec* b);
   void addSynced(BodyRec* b);
   void removeSynced(BodyRec* b);
@@ -190,9 +197,10 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
     BodyRec* body;
     int layer;  // the object's layer as its colliders were filtered
   };
-  std::vector<Synced> synced;            // simulated bodies: moved by code, or changed layer?
-  std::vector<BodyRec*> movers;          // simulated dynamic and kinematic bodies, parents first
-  std::vector<ColliderRec*> active;      // simulated colliders
+  std::vector<Synced> synced;    // simulated bodies: moved by code, or changed layer?
+  std::vector<BodyRec*> movers;  // simulated dynamic and kinematic bodies, parents first
+  std::vector<std::pair<BodyRec*, Transform::Local>> shownBetween;  // stepped poses put aside for drawing
+  std::vector<ColliderRec*> active;                                 // simulated colliders
   std::vector<ColliderRec*> onChildren;  // simulated colliders below their body's object: moved, layer?
   std::vector<ColliderRec*> pendingColliders;
   std::vector<ColliderRec*> rebuilds;

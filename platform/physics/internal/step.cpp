@@ -1,5 +1,6 @@
 // The step: what joined, moved or changed layer since the last one is brought in, the simulation
 // advances, and moving bodies write their poses back.
+#include <chrono>
 #include <cmath>
 
 #include "platform/physics/internal/physics_impl.h"
@@ -105,7 +106,14 @@ void Impl::setLayersCollide(int a, int b, bool collide) {
 void Impl::simulate(double step) {
   lastStep = step;
   prepare();
+  for (BodyRec* b : movers) {
+    b->before = b->body->GetPosition();
+    b->beforeAngle = b->body->GetAngle();
+  }
+  const auto started = std::chrono::steady_clock::now();
   b2.Step(static_cast<float>(step), settings.velocityIterations, settings.positionIterations);
+  librarySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ++stepsTaken;
   for (BodyRec* b : movers) {
     const bool awake = b->body->IsAwake();
     uint64_t& stamp = synced[static_cast<size_t>(b->syncIndex)].stamp;
@@ -129,6 +137,10 @@ void Impl::writePose(BodyRec* b) {
   if (p == b->written && angle == b->writtenAngle) return;  // still: the transform already agrees
   b->written = p;
   b->writtenAngle = angle;
+  placeTransform(b, p, angle);
+}
+
+void Impl::placeTransform(BodyRec* b, b2Vec2 p, float angle) {
   Transform& t = b->object->transform();
   const Quat turn{0, 0, std::sin(angle * 0.5f), std::cos(angle * 0.5f)};
   if (!b->object->parent()) {
@@ -141,11 +153,35 @@ void Impl::writePose(BodyRec* b) {
     return;
   }
   t.setPosition({p.x, p.y, t.position().z});
-  const Quat q = t.rotation();
+  // The world rotation as Transform composes it, without working out the new world position too.
+  const Quat q = b->object->parent()->transform().rotation() * t.localRotation();
   if (std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f)
     t.setRotation(turn);
   else
     t.setRotation(Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q);
+}
+
+// ---- drawing between steps ----
+
+void Impl::showBetweenSteps(float fraction) {
+  showStepped();
+  for (BodyRec* b : movers) {
+    const b2Vec2 now = b->body->GetPosition();
+    const float angle = b->body->GetAngle();
+    if (b->before == now && b->beforeAngle == angle) continue;
+    // Only where the transform shows the last step: a pose set by code since then is drawn as it is.
+    if (!(b->written == now && b->writtenAngle == angle)) continue;
+    shownBetween.emplace_back(b, b->object->transform().local());
+    const b2Vec2 at = b->before + fraction * (now - b->before);
+    placeTransform(b, at, b->beforeAngle + fraction * (angle - b->beforeAngle));
+  }
+}
+
+void Impl::showStepped() {
+  // Children were placed after their parents; each gets back exactly what it held.
+  for (auto it = shownBetween.rbegin(); it != shownBetween.rend(); ++it)
+    it->first->object->transform().restore(it->second);
+  shownBetween.clear();
 }
 
 }  // namespace td::physics_detail

@@ -256,6 +256,36 @@ TEST_F(Lifecycle, ReparentingKeepsTheWorldPoseAndFollowsTheParentsActivity) {
   EXPECT_EQ(c.path(), "p/c");
 }
 
+// World poses are kept between reads; each of these changes above an object must still reach it.
+TEST_F(Lifecycle, AWorldPoseFollowsEveryChangeAboveIt) {
+  auto& top = world.createObject("top");
+  auto& mid = world.createObject("mid", &top);
+  auto& leaf = world.createObject("leaf", &mid);
+  auto& other = world.createObject("other");
+  leaf.transform().setLocalPosition({1, 0, 0});
+  other.transform().setPosition({0, 50, 0});
+  auto at = [&] { return leaf.transform().position(); };
+  EXPECT_NEAR(at().x, 1, 1e-5);
+
+  top.transform().setPosition({5, 0, 0});  // two levels up
+  EXPECT_NEAR(at().x, 6, 1e-5);
+  mid.transform().setLocalScale({3, 1, 1});
+  EXPECT_NEAR(at().x, 8, 1e-5);
+  EXPECT_NEAR(leaf.transform().lossyScale().x, 3, 1e-5);
+  top.transform().setAngleZ(90);
+  EXPECT_NEAR(at().x, 5, 1e-5);
+  EXPECT_NEAR(at().y, 3, 1e-5);
+  EXPECT_NEAR(leaf.transform().angleZ(), 90, 1e-4);
+  EXPECT_NEAR(leaf.transform().transformPoint({1, 0, 0}).y, 6, 1e-5);  // scaled by 3, turned
+
+  mid.setParent(&other, false);  // the same local pose under another parent
+  EXPECT_NEAR(at().x, 3, 1e-5);
+  EXPECT_NEAR(at().y, 50, 1e-5);
+  EXPECT_NEAR(leaf.transform().angleZ(), 0, 1e-4);
+  mid.setParent(nullptr, false);
+  EXPECT_NEAR(at().y, 0, 1e-5);
+}
+
 TEST_F(Lifecycle, ComponentsInChildrenComeDepthFirstAndSkipHiddenBranchesUnlessAsked) {
   auto& root = world.createObject("root");
   auto& a = world.createObject("a", &root);

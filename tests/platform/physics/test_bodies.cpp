@@ -206,3 +206,56 @@ TEST(Bodies, AMirroredObjectKeepsItsMirrorWhileItTurns) {
   EXPECT_NEAR(e.y, 180, 1e-2f);
   EXPECT_NEAR(std::fabs(o.transform().angleZ()), 45, 0.05f);
 }
+
+// Drawing between steps: a picture of each moving body part of the way from its last pose to its new
+// one, with the stepped poses back afterwards as if nothing had happened.
+TEST(Bodies, ShownBetweenStepsThenPutBackExactly) {
+  auto scene = [](Sim& sim) {
+    sim.ground(0);
+    for (int i = 0; i < 4; ++i)  // a stack, so that a body the physics took as moved by code would tell
+      sim.box("Crate" + std::to_string(i),
+              {0.1f * static_cast<float>(i), 0.5f + 1.05f * static_cast<float>(i)});
+    td::Object& root = sim.world.createObject("Ragdoll");
+    td::Object& arm = sim.box("Arm", {-5, 3});
+    arm.setParent(&root);
+    body(arm).setAngularVelocity(200);
+    td::Object& hand = sim.world.createObject("Hand", &arm);
+    hand.transform().setLocalPosition({1, 0, 0});
+    return &arm;
+  };
+  Sim shown, plain;
+  td::Object* arm = scene(shown);
+  scene(plain);
+  shown.steps(3);
+  plain.steps(3);
+
+  const td::Vec2 before = pos(*arm);
+  const float turnBefore = arm->transform().angleZ();
+  shown.steps(1);
+  const td::Transform::Local stepped = arm->transform().local();
+  const td::Vec2 after = pos(*arm), handAfter = arm->findChild("Hand")->transform().position().xy();
+  shown.physics.showBetweenSteps(0.25f);
+  EXPECT_NEAR(pos(*arm).x, before.x + 0.25f * (after.x - before.x), 1e-5f);
+  EXPECT_NEAR(pos(*arm).y, before.y + 0.25f * (after.y - before.y), 1e-5f);
+  EXPECT_NEAR(arm->transform().angleZ(), turnBefore + 0.25f * (body(*arm).rotation() - turnBefore), 1e-3f);
+  EXPECT_NE(arm->findChild("Hand")->transform().position().xy(), handAfter);  // children are carried along
+  shown.physics.showStepped();
+  EXPECT_EQ(arm->transform().local().position, stepped.position);
+  EXPECT_EQ(arm->transform().local().stamp, stepped.stamp);
+  EXPECT_EQ(pos(*arm), after);
+  EXPECT_EQ(arm->findChild("Hand")->transform().position().xy(), handAfter);
+
+  // Shown between every step from now on, the game plays exactly as the one that is never drawn.
+  plain.steps(1);
+  for (int i = 0; i < 60; ++i) {
+    shown.steps(1);
+    plain.steps(1);
+    shown.physics.showBetweenSteps(static_cast<float>(i % 5) / 4.0f);
+    shown.physics.showStepped();
+  }
+  for (const char* name : {"Crate0", "Crate3", "Arm"}) {
+    EXPECT_EQ(pos(*shown.world.find(name)), pos(*plain.world.find(name))) << name;
+    EXPECT_EQ(shown.world.find(name)->transform().angleZ(), plain.world.find(name)->transform().angleZ())
+        << name;
+  }
+}
