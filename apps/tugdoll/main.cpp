@@ -12,6 +12,7 @@
 #include "apps/tugdoll/stop_signals.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "platform/backend/headless/headless_runner.h"
+#include "platform/backend/sdl/sdl_content.h"
 #include "platform/backend/sdl/sdl_game.h"
 
 #ifndef TUGDOLL_CONTENT_DIR
@@ -68,6 +69,7 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   setup.seed =
       cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   const bool mute = cl.mute;
+  setup.content = std::make_shared<td::SdlContent>(setup.contentDir);
   setup.beforeFirstScene = [mute](td::World& w) {
     w.log().echoTo(stderr);
     td::openAudioOutput(w, mute);
@@ -82,7 +84,6 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   options.window.width = cl.windowWidth;
   options.window.height = cl.windowHeight;
   options.window.software = cl.softwareRenderer;
-  options.contentDir = cl.contentDir;
   if (cl.font) options.fontFile = *cl.font;
   options.frames = cl.frames.value_or(-1);
   options.fixedDt = cl.dt;

@@ -1,6 +1,6 @@
 #include "platform/audio/audio_service.h"
 
-#include <filesystem>
+#include <optional>
 
 #include "platform/core/world.h"
 
@@ -12,11 +12,9 @@ AudioService::~AudioService() = default;
 
 AudioClipRef AudioService::clip(const std::string& contentPath) {
   if (auto it = clips_.find(contentPath); it != clips_.end()) return it->second;
-  const std::filesystem::path file = std::filesystem::path(world_.contentDir()) / contentPath;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec))
-    throw AudioError(contentPath + ": no such sound file in the content folder");
-  AudioClipRef c = AudioClip::load(file, contentPath);
+  const std::optional<std::string> bytes = world_.content().read(contentPath);
+  if (!bytes) throw AudioError(contentPath + ": no such sound file in the content folder");
+  AudioClipRef c = AudioClip::fromBytes(*bytes, contentPath);
   clips_.emplace(contentPath, c);
   return c;
 }

@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/sdl_game.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/audio/audio_service.h"
@@ -56,8 +57,14 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
   std::unique_ptr<DrawListRenderer> renderer;
   try {
     window = std::make_unique<SdlWindow>(options.window, log);
-    renderer =
-        std::make_unique<DrawListRenderer>(window->renderer(), options.contentDir, options.fontFile, log);
+    std::shared_ptr<FontSet> fonts;
+    if (options.fontFile.empty()) {
+      fonts = FontSet::load(world.content(), kContentFont, std::string("content/") + kContentFont);
+    } else {
+      const std::filesystem::path file(options.fontFile);
+      fonts = FontSet::load(FolderContent(file.parent_path()), file.filename().string(), options.fontFile);
+    }
+    renderer = std::make_unique<DrawListRenderer>(window->renderer(), world.content(), std::move(fonts), log);
   } catch (const SdlError& e) {
     result.ok = false;
     result.error = e.what();
