@@ -116,6 +116,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   app.add_flag("--software-renderer", cl.softwareRenderer, wrap("Draw without the graphics card"));
   app.add_flag("--mute", cl.mute, wrap("Open no audio output"));
   app.add_flag("--overlay", cl.overlay, wrap("Start with the debug overlay (F3) shown"));
+  app.add_flag("--version", cl.version, wrap("Print the version and stop"));
   app.add_option("--screenshot", cl.screenshot, "")->group("");  // the desktop smoke test's
   cl.contentDir = defaultContent;
   // A repeated option takes its last value, so scripts can append overrides.

@@ -5,6 +5,7 @@
 //           [--data-dir DIR] [--input FILE] [--trace NAME[,NAME...]] [--content DIR] [--font FILE]
 //           [--window WxH] [--software-renderer] [--mute] [--overlay]
 //   tugdoll --check-content [--content DIR]
+//   tugdoll --version
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct CommandLine {
   bool headless = false;
   bool checkContent = false;
   bool help = false;
+  bool version = false;
   std::string helpText;
   std::optional<std::string> scene;
   std::optional<long long> frames;  // headless default 600; the window runs until closed

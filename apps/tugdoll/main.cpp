@@ -1,11 +1,14 @@
 // tugdoll: the game window, or with --headless the same game at a fixed frame time with scripted input
 // and a per-frame trace, for tests and tools.
+#include <SDL_filesystem.h>
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 
 #include "apps/tugdoll/command_line.h"
 #include "apps/tugdoll/content_check.h"
+#include "apps/tugdoll/content_root.h"
 #include "apps/tugdoll/game_setup.h"
 #include "apps/tugdoll/physics_overlay.h"
 #include "apps/tugdoll/render_hookup.h"
@@ -18,8 +21,21 @@
 #ifndef TUGDOLL_CONTENT_DIR
 #define TUGDOLL_CONTENT_DIR "content"
 #endif
+#ifndef TUGDOLL_INSTALLED_CONTENT
+#define TUGDOLL_INSTALLED_CONTENT "../share/tugdoll/content"
+#endif
 
 namespace {
+
+// Beside the program first, so that an installed or moved copy never reads the source tree's.
+std::string defaultContentRoot() {
+  std::string programDir;
+  if (char* base = SDL_GetBasePath()) {
+    programDir = base;
+    SDL_free(base);
+  }
+  return findContentRoot(contentRootCandidates(programDir, TUGDOLL_INSTALLED_CONTENT, TUGDOLL_CONTENT_DIR));
+}
 
 int fail(int code, const std::string& message) {
   std::fprintf(stderr, "tugdoll: %s\n", message.c_str());
@@ -102,12 +118,16 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
 int main(int argc, char** argv) {
   CommandLine cl;
   try {
-    cl = parseCommandLine(argc, argv, TUGDOLL_CONTENT_DIR);
+    cl = parseCommandLine(argc, argv, defaultContentRoot());
   } catch (const UsageError& e) {
     return fail(2, e.what());
   }
   if (cl.help) {
     std::cout << cl.helpText;
+    return 0;
+  }
+  if (cl.version) {
+    std::cout << "tugdoll " TUGDOLL_VERSION "\n";
     return 0;
   }
   if (cl.checkContent) return runContentCheck(cl);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/audio/audio_service.h"
 #include "platform/audio/openal_audio_device.h"
@@ -26,6 +27,8 @@ class StepClock final : public System {
   void simulate(double) override { stepsDone = SDL_GetPerformanceCounter(); }
   Uint64 stepsDone = 0;
 };
+
+constexpr const char* kWindowIcon = "sprites/app_icon.svg";
 
 double seconds(Uint64 ticks) {
   return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -69,6 +72,10 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
     result.ok = false;
     result.error = e.what();
     return result;
+  }
+  if (const std::optional<std::string> icon = world.content().read(kWindowIcon)) {
+    std::string why;
+    if (!window->setIcon(*icon, why)) log(std::string("Window icon content/") + kWindowIcon + ": " + why);
   }
   // A window plays sound unless the caller already chose an output.
   if (options.audio && world.service<AudioService>().recorder()) openAudioOutput(world, false);
