@@ -11,7 +11,8 @@ std::vector<std::string> contentRootCandidates(const std::string& programDir,
   if (!programDir.empty()) {
     const fs::path dir(programDir);
     out.push_back((dir / "content").lexically_normal().string());
-    if (!installedFromProgram.empty()) out.push_back((dir / installedFromProgram).lexically_normal().string());
+    if (!installedFromProgram.empty())
+      out.push_back((dir / installedFromProgram).lexically_normal().string());
   }
   if (!sourceTree.empty()) out.push_back(sourceTree);
   return out;

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_service.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/core/world.h"
@@ -22,6 +24,55 @@ AudioClipRef AudioService::clip(const std::string& contentPath) {
 void AudioService::setDevice(std::unique_ptr<AudioDevice> device) {
   device_ = std::move(device);
   ++generation_;
+  mixes_.clear();
+  if (paused_) device_->setPaused(true);
+}
+
+VoiceSettings AudioService::mixed(const VoiceMix& m) const {
+  VoiceSettings s = m.settings;
+  s.volume *= gain(m.category);
+  return s;
+}
+
+void AudioService::play(VoiceId voice, const AudioClipRef& clip, const VoiceSettings& s,
+                        AudioCategory category, const VoiceContext& ctx) {
+  const VoiceMix& m = mixes_[voice] = {s, category};
+  device_->play(voice, clip, mixed(m), ctx);
+}
+
+void AudioService::change(VoiceId voice, const VoiceSettings& s) {
+  auto it = mixes_.find(voice);
+  if (it == mixes_.end()) {
+    device_->change(voice, s);
+    return;
+  }
+  it->second.settings = s;
+  device_->change(voice, mixed(it->second));
+}
+
+void AudioService::release(VoiceId voice) {
+  mixes_.erase(voice);
+  device_->release(voice);
+}
+
+void AudioService::remix() {
+  for (const auto& [voice, m] : mixes_) device_->change(voice, mixed(m));
+}
+
+void AudioService::setVolume(AudioCategory category, float volume) {
+  volumes_[static_cast<size_t>(category)] = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+  remix();
+}
+
+void AudioService::setMuted(bool muted) {
+  muted_ = muted;
+  remix();
+}
+
+void AudioService::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  device_->setPaused(paused);
 }
 
 void AudioService::draw() {

@@ -587,6 +587,13 @@ void World::enterBackground() {
   if (inBackground_ || quitHandled_) return;
   inBackground_ = true;
   tellCreated(&Component::onAppBackground);
+  eachService([](System& s) { s.onAppBackground(); });
+}
+
+void World::enterForeground() {
+  if (!inBackground_) return;
+  inBackground_ = false;
+  eachService([](System& s) { s.onAppForeground(); });
 }
 
 void World::tellCreated(void (Component::*handler)()) {

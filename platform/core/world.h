@@ -155,7 +155,8 @@ class World {
   bool quitRequested() const { return quitRequested_; }
   /// The app goes to the background: runs every background handler, once until enterForeground().
   void enterBackground();
-  void enterForeground() { inBackground_ = false; }
+  /// Back from the background: the services hear it (the audio resumes).
+  void enterForeground();
   bool inBackground() const { return inBackground_; }
   // Services: one of each type per world, made on first use; they run by their declared place.
   template <Service S>

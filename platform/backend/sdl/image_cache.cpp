@@ -157,6 +157,13 @@ ImageCache::~ImageCache() {
   for (auto& [key, e] : textures_) SDL_DestroyTexture(e.image.texture);
 }
 
+void ImageCache::dropTextures() {
+  for (auto& [key, e] : textures_) SDL_DestroyTexture(e.image.texture);
+  textures_.clear();
+  sources_.clear();
+  askedTurns_.clear();
+}
+
 ImageCache::Source& ImageCache::source(const std::string& path) {
   auto [it, fresh] = sources_.try_emplace(path);
   Source& src = it->second;

@@ -68,6 +68,10 @@ class ImageCache {
   int maxSide() const { return maxSide_; }
   void setMaxSide(int side);
 
+  /// Forgets every texture and decoded image: after the renderer lost its textures (a phone's graphics
+  /// context went with the app, the display driver reset), they are made again as they are drawn.
+  void dropTextures();
+
   size_t textureCount() const { return textures_.size(); }
   /// How many rasterisations and decodes have run (tests read it).
   size_t loads() const { return loads_; }

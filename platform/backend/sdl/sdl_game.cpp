@@ -52,6 +52,19 @@ void openAudioOutput(World& world, bool mute) {
   }
 }
 
+void reopenAudioOutput(World& world) {
+  // Another output may be there now (the speakers after a headset); without one the game goes on muted.
+  std::string why;
+  auto device = OpenAlAudioDevice::open(why, [&world](std::string_view l) { world.log().write(l); });
+  if (device) {
+    world.log().write("Audio: the output device went away; the sound goes to the default one now");
+    world.service<AudioService>().setDevice(std::move(device));
+  } else {
+    world.log().write("Audio: the output device went away (" + why + "); the game goes on without sound");
+    world.service<AudioService>().setDevice(std::make_unique<HeadlessAudioDevice>(false));
+  }
+}
+
 SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const DrawListSource& drawList,
                            const TextMetricsSink& metrics, const OverlaySource& overlaySource) {
   SdlGameResult result;
@@ -100,6 +113,10 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
       const AppMove move = appMoveOf(e);
       if (move == AppMove::kToBackground) world.enterBackground();
       if (move == AppMove::kToForeground) world.enterForeground();
+      if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        renderer->images().dropTextures();
+        renderer->texts().dropTextures();
+      }
       if (e.type == SDL_QUIT)
         world.quit();
       else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
@@ -107,6 +124,7 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
       else
         events.feed(e, input);
     }
+    if (world.service<AudioService>().device().lost()) reopenAudioOutput(world);
     if (options.stop && options.stop()) world.quit();
     if (world.quitRequested()) break;
 

@@ -42,6 +42,8 @@ struct SdlGameResult {
 /// Points the world's audio at the desktop's output (OpenAL), or at silence when muted or when there is
 /// no output (said in one log line). Call before the first scene, so that sounds of its creation play.
 void openAudioOutput(World& world, bool mute);
+/// After the output went away: opens the default output again, or goes on silent; one log line.
+void reopenAudioOutput(World& world);
 
 class SdlGame {
  public:

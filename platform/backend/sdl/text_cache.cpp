@@ -81,6 +81,11 @@ TextCache::~TextCache() {
   for (auto& [key, e] : runs_) SDL_DestroyTexture(e.run.texture);
 }
 
+void TextCache::dropTextures() {
+  for (auto& [key, e] : runs_) SDL_DestroyTexture(e.run.texture);
+  runs_.clear();
+}
+
 TextCache::Run TextCache::run(const std::string& text, float pixels, SDL_Color color) {
   if (text.empty() || !(pixels > 0)) return {};
   const int size = pixelSize(pixels);

@@ -78,6 +78,8 @@ class TextCache {
   /// Ends a frame: frees runs not drawn for `maxIdleFrames` frames.
   void endFrame(int maxIdleFrames = 60);
   size_t runCount() const { return runs_.size(); }
+  /// Forgets every run; they are rendered again as they are drawn (the renderer lost its textures).
+  void dropTextures();
 
  private:
   struct Entry {
