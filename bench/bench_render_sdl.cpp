@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 td::DrawCommand sprite(const std::string& image, td::Vec2 c, td::Vec2 size, float angle = 0) {
   td::DrawCommand d;
   d.kind = td::DrawCommand::Kind::Sprite;
@@ -106,10 +104,11 @@ void BM_DrawLevel(benchmark::State& state) {
   w.height = w.width * 9 / 16;
   std::unique_ptr<td::SdlWindow> window;
   std::unique_ptr<td::DrawListRenderer> renderer;
+  const td::FolderContent content(TUGDOLL_CONTENT_DIR);
   try {
     window = std::make_unique<td::SdlWindow>(w);
-    renderer =
-        std::make_unique<td::DrawListRenderer>(window->renderer(), TUGDOLL_CONTENT_DIR, kFont, nullptr);
+    renderer = std::make_unique<td::DrawListRenderer>(
+        window->renderer(), content, td::FontSet::load(content, td::kContentFont, td::kContentFont), nullptr);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;

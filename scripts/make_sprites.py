@@ -1589,6 +1589,29 @@ def build():
         character_preview(i, look)
     icons()
     praise()
+    app_icon_and_settings()
+
+
+def app_icon_and_settings():
+    # The program's icon: the ragdoll's head under a rope on the sky, readable at 32 pixels.
+    c = CHARACTERS[0][1]
+    b = [rect(6, 6, 244, 244, 48, fill="#BDEBFF", **ol(8.0)),
+         path("M14,196 H242 V202 Q242,242 202,242 H54 Q14,242 14,202 Z", fill=GRASS),
+         path("M128,14 V70", fill="none", **ol(14.0)),
+         path("M128,14 V70", fill="none", **ol(7.0, "#C8A064")),
+         group(head_normal(c), "translate(53 58) scale(3)"),
+         rect(6, 6, 244, 244, 48, fill="none", **ol(8.0))]
+    sprite("app_icon", 256, 256, b, "the program's icon (window, desktop menu)", section="icons")
+    sw = 5.0
+    teeth = []
+    for k in range(16):
+        a = math.radians(k * 22.5 - 90 + 11.25)
+        r = 40 if k % 2 == 0 else 30
+        for da in (-7.5, 7.5):
+            t = a + math.radians(da)
+            teeth.append((48 + r * math.cos(t), 48 + r * math.sin(t)))
+    b = [poly(teeth, fill=WHITE, **ol(sw)), circle(48, 48, 12, fill="#BDEBFF", **ol(sw))]
+    sprite("icon_settings", 96, 96, b, "settings icon (gear)", section="icons")
 
 
 def main():

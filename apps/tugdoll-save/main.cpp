@@ -124,6 +124,7 @@ int path(const std::optional<std::string>& dataDir) {
 int main(int argc, char** argv) {
   CLI::App app{"Shows and writes the save files of Tugdoll.", "tugdoll-save"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "tugdoll-save " TUGDOLL_VERSION, "Print the version and stop");
 
   std::string dumpFile;
   CLI::App* dumpCmd = app.add_subcommand("dump", "Prints the record in FILE as one JSON object.");
@@ -144,6 +145,9 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
     std::cerr << "tugdoll-save: " << oneLine(e.what()) << " (see tugdoll-save --help)\n";

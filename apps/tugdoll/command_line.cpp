@@ -137,6 +137,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
                       "the run to record starts afresh (default seed, fresh save) when the first level "
                       "loads"))
       ->type_name("FILE");
+  app.add_flag("--version", cl.version, wrap("Print the version and stop"));
   app.add_option("--screenshot", cl.screenshot, "")->group("");  // the desktop smoke test's
   cl.contentDir = defaultContent;
   // A repeated option takes its last value, so scripts can append overrides.

@@ -6,6 +6,7 @@
 //           [--adverts watch|close|fail] [--content DIR] [--font FILE]
 //           [--window WxH] [--software-renderer] [--mute] [--overlay] [--record FILE]
 //   tugdoll --check-content [--content DIR]
+//   tugdoll --version
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@ struct CommandLine {
   bool headless = false;
   bool checkContent = false;
   bool help = false;
+  bool version = false;
   std::string helpText;
   std::optional<std::string> scene;
   std::optional<long long> frames;  // headless default 600; the window runs until closed

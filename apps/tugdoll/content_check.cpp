@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // Counts the images that sprites ask the size of, each once (the world asks each path once).
 class CountingImageSizes final : public td::ImageSizeProvider {
  public:
-  CountingImageSizes(std::string contentDir, int& count) : files_(std::move(contentDir)), count_(count) {}
+  CountingImageSizes(const td::ContentReader& content, int& count) : files_(content), count_(count) {}
   td::Vec2 pixelSize(const std::string& contentPath) override {
     const td::Vec2 size = files_.pixelSize(contentPath);
     ++count_;
@@ -193,7 +193,8 @@ ContentCheck checkContent(const std::string& contentDir) {
     return out;
   }
   int images = 0;
-  walkWorld->service<td::ImageSizes>().setProvider(std::make_unique<CountingImageSizes>(contentDir, images));
+  walkWorld->service<td::ImageSizes>().setProvider(
+      std::make_unique<CountingImageSizes>(walkWorld->content(), images));
   FieldWalk walk(*walkWorld, out.problems);
   // The main menu first: the levels are checked as the game enters them, after it.
   std::vector<td::SceneEntry> scenes = walkWorld->buildList();

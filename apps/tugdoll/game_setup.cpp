@@ -27,7 +27,9 @@ const td::SceneEntry& sceneFromArgument(const td::World& world, const std::strin
 
 std::unique_ptr<td::World> makeGameWorld(const GameSetup& setup) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(setup.contentDir, ec))
+  // A reader without a folder (a phone's package) has no folder to look for.
+  const bool folder = !setup.content || !setup.content->root().empty();
+  if (folder && !std::filesystem::is_directory(setup.contentDir, ec))
     throw SetupError("no content folder at " + setup.contentDir + " (give one with --content DIR)");
 
   std::filesystem::path dataDir;
@@ -42,6 +44,7 @@ std::unique_ptr<td::World> makeGameWorld(const GameSetup& setup) {
 
   td::World::Options options;
   options.contentDir = setup.contentDir;
+  options.content = setup.content;
   options.seed = setup.seed;
   auto world = std::make_unique<td::World>(options);
   registerAllTypes(world->types());

@@ -20,6 +20,8 @@ class SetupError : public std::runtime_error {
 
 struct GameSetup {
   std::string contentDir;
+  /// Reads the content; none: plain files under `contentDir`.
+  std::shared_ptr<const td::ContentReader> content;
   uint64_t seed = 1;
   td::Vec2 screen{1920, 1080};
   std::optional<std::string> dataDir;  // empty: the OS per-user data folder

@@ -1,11 +1,14 @@
 // tugdoll: the game window, or with --headless the same game at a fixed frame time with scripted input
 // and a per-frame trace, for tests and tools.
+#include <SDL_filesystem.h>
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 
 #include "apps/tugdoll/command_line.h"
 #include "apps/tugdoll/content_check.h"
+#include "apps/tugdoll/content_root.h"
 #include "apps/tugdoll/game_setup.h"
 #include "apps/tugdoll/physics_overlay.h"
 #include "apps/tugdoll/record_session.h"
@@ -16,14 +19,28 @@
 #include "platform/ads/desktop_ad_provider.h"
 #include "platform/ads/headless_ad_provider.h"
 #include "platform/backend/headless/headless_runner.h"
+#include "platform/backend/sdl/sdl_content.h"
 #include "platform/backend/sdl/sdl_game.h"
 #include "platform/render/render_service.h"
 
 #ifndef TUGDOLL_CONTENT_DIR
 #define TUGDOLL_CONTENT_DIR "content"
 #endif
+#ifndef TUGDOLL_INSTALLED_CONTENT
+#define TUGDOLL_INSTALLED_CONTENT "../share/tugdoll/content"
+#endif
 
 namespace {
+
+// Beside the program first, so that an installed or moved copy never reads the source tree's.
+std::string defaultContentRoot() {
+  std::string programDir;
+  if (char* base = SDL_GetBasePath()) {
+    programDir = base;
+    SDL_free(base);
+  }
+  return findContentRoot(contentRootCandidates(programDir, TUGDOLL_INSTALLED_CONTENT, TUGDOLL_CONTENT_DIR));
+}
 
 int fail(int code, const std::string& message) {
   std::fprintf(stderr, "tugdoll: %s\n", message.c_str());
@@ -80,7 +97,6 @@ td::SdlGameOptions windowOptions(const CommandLine& cl) {
   options.window.width = cl.windowWidth;
   options.window.height = cl.windowHeight;
   options.window.software = cl.softwareRenderer;
-  options.contentDir = cl.contentDir;
   if (cl.font) options.fontFile = *cl.font;
   options.frames = cl.frames.value_or(-1);
   options.fixedDt = cl.dt;
@@ -122,6 +138,8 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   setup.seed =
       cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   const bool mute = cl.mute;
+  // SDL's file streams read the content, also from inside an Android package.
+  setup.content = std::make_shared<td::SdlContent>(setup.contentDir);
   setup.beforeFirstScene = [mute](td::World& w) {
     w.log().echoTo(stderr);
     td::openAudioOutput(w, mute);
@@ -148,12 +166,16 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
 int main(int argc, char** argv) {
   CommandLine cl;
   try {
-    cl = parseCommandLine(argc, argv, TUGDOLL_CONTENT_DIR);
+    cl = parseCommandLine(argc, argv, defaultContentRoot());
   } catch (const UsageError& e) {
     return fail(2, e.what());
   }
   if (cl.help) {
     std::cout << cl.helpText;
+    return 0;
+  }
+  if (cl.version) {
+    std::cout << "tugdoll " TUGDOLL_VERSION "\n";
     return 0;
   }
   if (cl.checkContent) return runContentCheck(cl);

@@ -173,6 +173,11 @@ void GameManager::Pause() {
   GameSession::of(world()).GameIsPaused = true;
 }
 
+void GameManager::onAppBackground() {
+  const GameSession& session = GameSession::of(world());
+  if (!session.GameIsPaused && !session.KillPlayer) Pause();
+}
+
 void GameManager::Resume() {
   click();
   show(GamePauseUI, false);

@@ -66,6 +66,8 @@ class GameManager : public td::Behaviour {
   void onCreated() override;
   void onStarted() override;
   void onFrame() override;
+  /// Leaving the app pauses the level, so that the player comes back to the pause panel.
+  void onAppBackground() override;
 
  private:
   td::Routine hideOverlay(td::Handle<td::Object> overlay);

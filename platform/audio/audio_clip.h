@@ -11,6 +11,9 @@
 
 #include "platform/core/reflection.h"
 
+struct sf_private_tag;
+struct SF_INFO;
+
 namespace td {
 
 /// A sound file that cannot be used; the message names the file and the reason.
@@ -30,6 +33,8 @@ class AudioClip {
   /// Decodes `file`; `name` is how content and records call it ("sounds/click.wav"). Throws AudioError.
   /// More than two channels are mixed down to one.
   static std::shared_ptr<const AudioClip> load(const std::filesystem::path& file, std::string name);
+  /// The same from the bytes of a sound file.
+  static std::shared_ptr<const AudioClip> fromBytes(const std::string& bytes, std::string name);
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
@@ -40,6 +45,7 @@ class AudioClip {
   const std::vector<int16_t>& samples() const { return samples_; }
 
  private:
+  static std::shared_ptr<const AudioClip> decode(sf_private_tag* file, const SF_INFO& info, std::string name);
   std::string name_;
   int channels_;
   int sampleRate_;

@@ -42,6 +42,10 @@ class AudioDevice {
   virtual void release(VoiceId voice) = 0;
   /// Real time passed since the last call; devices without their own clock use it.
   virtual void advance(double /*seconds*/) {}
+  /// Holds every voice where it is (the app went to the background) or lets them go on.
+  virtual void setPaused(bool /*paused*/) {}
+  /// The output went away (a headset unplugged, the sound server restarted); nothing plays any more.
+  virtual bool lost() const { return false; }
 };
 
 }  // namespace td

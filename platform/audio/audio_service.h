@@ -3,6 +3,8 @@
 // device that tests read.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +17,9 @@
 namespace td {
 
 class World;
+
+/// What a sound is, for the player's volume settings.
+enum class AudioCategory : uint8_t { Effects, Music };
 
 class AudioService final : public System {
  public:
@@ -39,8 +44,29 @@ class AudioService final : public System {
   /// Tells which device a voice id belongs to; a source whose generation differs must get a new voice.
   unsigned generation() const { return generation_; }
 
+  // Voices of sources go through here, so that the category volumes reach each one.
+  /// Plays on the device at `s.volume` times the category's volume.
+  void play(VoiceId voice, const AudioClipRef& clip, const VoiceSettings& s, AudioCategory category,
+            const VoiceContext& ctx);
+  void change(VoiceId voice, const VoiceSettings& s);
+  void release(VoiceId voice);
+
+  /// The player's volume of a category, 0..1, and the mute over all; they change playing voices at once.
+  void setVolume(AudioCategory category, float volume);
+  float volume(AudioCategory category) const { return volumes_[static_cast<size_t>(category)]; }
+  void setMuted(bool muted);
+  bool muted() const { return muted_; }
+  /// What a voice's own volume is multiplied by.
+  float gain(AudioCategory category) const { return muted_ ? 0.0f : volume(category); }
+
+  /// The device holds or resumes every voice (the app leaves or comes back).
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
+
   /// Advances the device's clock by the frame's real time.
   void draw() override;
+  void onAppBackground() override { setPaused(true); }
+  void onAppForeground() override { setPaused(false); }
 
  private:
   World& world_;
@@ -48,6 +74,16 @@ class AudioService final : public System {
   std::map<std::string, AudioClipRef> clips_;
   VoiceId lastVoice_ = 0;
   unsigned generation_ = 1;
+  struct VoiceMix {
+    VoiceSettings settings;  // as the source asked
+    AudioCategory category;
+  };
+  std::map<VoiceId, VoiceMix> mixes_;
+  std::array<float, 2> volumes_{1, 1};
+  bool muted_ = false;
+  bool paused_ = false;
+  void remix();
+  VoiceSettings mixed(const VoiceMix& m) const;
 };
 
 }  // namespace td

@@ -14,6 +14,8 @@ void AudioSource::reflect(Reflect<AudioSource>& r) {
       .property("pitch", &AudioSource::setPitch)
       .property("loop", &AudioSource::setLoop)
       .field("playOnStart", &AudioSource::playOnStart)
+      .enumField("category", &AudioSource::category,
+                 {{"effects", AudioCategory::Effects}, {"music", AudioCategory::Music}})
       .op("Play", &AudioSource::play)
       .op("Stop", &AudioSource::stop);
 }
@@ -48,7 +50,7 @@ void AudioSource::setLoop(bool l) {
 }
 
 void AudioSource::pushSettings() {
-  if (hasVoice()) service()->device().change(voice_.id, settings());
+  if (hasVoice()) service()->change(voice_.id, settings());
 }
 
 void AudioSource::play() {
@@ -58,7 +60,7 @@ void AudioSource::play() {
     voice_.id = s->newVoice();
     voice_.generation = s->generation();
   }
-  s->device().play(voice_.id, clip_, settings(), context());
+  s->play(voice_.id, clip_, settings(), category, context());
 }
 
 void AudioSource::stop() {
@@ -78,7 +80,7 @@ void AudioSource::onDisabled() {
 }
 
 void AudioSource::onDestroyed() {
-  if (hasVoice()) service()->device().release(voice_.id);
+  if (hasVoice()) service()->release(voice_.id);
   voice_.id = 0;
 }
 

@@ -2,11 +2,13 @@
 // Volume stays within 0..1. The sound stops when the source is disabled, hidden or destroyed.
 //
 // Content: {"type": "AudioSource", "clip": "sounds/click.wav", "volume": 0.8, "pitch": 1, "loop": false,
-//           "playOnStart": false}
+//           "playOnStart": false, "category": "effects"}
+// The category ("effects" or "music") picks which of the player's volume settings the sound follows.
 #pragma once
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/audio_service.h"
 #include "platform/core/component.h"
 #include "platform/core/reflection.h"
 
@@ -27,6 +29,7 @@ class AudioSource final : public Component {
   bool loop() const { return loop_; }
   void setLoop(bool l);
   bool playOnStart = false;
+  AudioCategory category = AudioCategory::Effects;
 
   /// Plays the clip from its start (restarting it if it plays). Nothing happens without a clip, or while
   /// the source is disabled or its object hidden.

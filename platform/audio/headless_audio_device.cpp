@@ -41,7 +41,7 @@ void HeadlessAudioDevice::release(VoiceId voice) {
 }
 
 void HeadlessAudioDevice::advance(double seconds) {
-  if (seconds <= 0) return;
+  if (seconds <= 0 || paused_) return;
   for (auto& [id, v] : voices_) {
     if (!v.playing) continue;
     const double length = v.clip->length();

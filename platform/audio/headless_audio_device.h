@@ -33,6 +33,13 @@ class HeadlessAudioDevice final : public AudioDevice {
   bool isPlaying(VoiceId voice) const override;
   void release(VoiceId voice) override;
   void advance(double seconds) override;
+  void setPaused(bool paused) override { paused_ = paused; }
+  bool paused() const { return paused_; }
+  /// The volume a voice plays at now; 0 for one that is not known.
+  float volumeOf(VoiceId voice) const {
+    auto it = voices_.find(voice);
+    return it == voices_.end() ? 0.0f : it->second.settings.volume;
+  }
 
   bool recording() const { return recording_; }
   const std::vector<AudioRecord>& records() const { return records_; }
@@ -50,6 +57,7 @@ class HeadlessAudioDevice final : public AudioDevice {
     bool playing = false;
   };
   bool recording_;
+  bool paused_ = false;  // held voices keep their place
   std::unordered_map<VoiceId, Voice> voices_;
   std::vector<AudioRecord> records_;
 };

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 
@@ -26,6 +27,9 @@ struct OpenAlAudioDevice::Impl {
   };
   std::unordered_map<VoiceId, Voice> voices;
   std::vector<ALuint> spareSources;
+  std::vector<ALuint> held;  // sources paused with the app, resumed with it
+  bool paused = false;
+  bool canTellConnected = false;
 
   void say(std::string_view line) {
     if (log) log(line);
@@ -124,6 +128,7 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::open(std::string& why, Log
     alcCloseDevice(impl->device);
     return nullptr;
   }
+  impl->canTellConnected = alcIsExtensionPresent(impl->device, "ALC_EXT_disconnect") == ALC_TRUE;
   return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(std::move(impl)));
 }
 
@@ -178,7 +183,37 @@ void OpenAlAudioDevice::release(VoiceId voice) {
   }
 }
 
+void OpenAlAudioDevice::setPaused(bool paused) {
+  if (paused == impl_->paused) return;
+  impl_->paused = paused;
+  if (paused) {
+    impl_->held.clear();
+    for (auto& [id, v] : impl_->voices) {
+      if (!v.source) continue;
+      ALint state = 0;
+      alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+      if (state == AL_PLAYING) impl_->held.push_back(v.source);
+    }
+    if (!impl_->held.empty()) alSourcePausev(static_cast<ALsizei>(impl_->held.size()), impl_->held.data());
+  } else {
+    for (ALuint src : impl_->held) {
+      ALint state = 0;
+      alGetSourcei(src, AL_SOURCE_STATE, &state);
+      if (state == AL_PAUSED) alSourcePlay(src);  // not one reused for another sound meanwhile
+    }
+    impl_->held.clear();
+  }
+}
+
+bool OpenAlAudioDevice::lost() const {
+  if (!impl_->canTellConnected) return false;
+  ALCint connected = 1;
+  alcGetIntegerv(impl_->device, ALC_CONNECTED, 1, &connected);
+  return connected == 0;
+}
+
 void OpenAlAudioDevice::advance(double) {
+  // Held sources are paused, not stopped, so they stay theirs.
   // Sources that ran out go back to the pool, so a long game of short sounds keeps few of them.
   for (auto& [id, v] : impl_->voices) {
     if (!v.source) continue;

@@ -29,6 +29,8 @@ class OpenAlAudioDevice final : public AudioDevice {
   bool isPlaying(VoiceId voice) const override;
   void release(VoiceId voice) override;
   void advance(double seconds) override;
+  void setPaused(bool paused) override;
+  bool lost() const override;
 
  private:
   struct Impl;

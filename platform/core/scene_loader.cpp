@@ -4,10 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
 #include "platform/core/world.h"
 
@@ -262,12 +260,10 @@ const OperationInfo* TypeInfo::operation(std::string_view n) const {
 
 nlohmann::json SceneLoader::readFile(World& world, const std::string& relPath) {
   const std::string shown = "content/" + relPath;
-  std::ifstream in(world.contentDir() + "/" + relPath, std::ios::binary);
-  if (!in) throw ContentError(shown + ": cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
+  const std::optional<std::string> bytes = world.content().read(relPath);
+  if (!bytes) throw ContentError(shown + ": cannot open the file");
   try {
-    return nlohmann::json::parse(ss.str());
+    return nlohmann::json::parse(*bytes);
   } catch (const nlohmann::json::exception& e) {
     // The library's message carries the line and column ("parse error at line 3, ..."), or says which
     // number overflowed; its "[json.exception...]" prefix is noise.

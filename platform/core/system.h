@@ -31,6 +31,9 @@ class System {
   virtual void simulate(double /*step*/) {}
   /// After all handlers and deferred destruction: draw or record the frame.
   virtual void draw() {}
+  /// The app went to the background (after the components heard it) or came back.
+  virtual void onAppBackground() {}
+  virtual void onAppForeground() {}
 };
 
 /// A service type: a System that declares its place.

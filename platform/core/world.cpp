@@ -15,6 +15,14 @@ constexpr double kStepEpsilon = 1e-6;  // in steps: a frame that holds a step up
 
 World::World(Options options) : options_(std::move(options)), random_(options_.seed) {
   time_.stepLength = options_.stepLength;
+  hasContent_ = options_.content || !options_.contentDir.empty();
+  if (!options_.content) {
+    if (options_.contentDir.empty())
+      options_.content = std::make_shared<NoContent>();
+    else
+      options_.content = std::make_shared<FolderContent>(options_.contentDir);
+  }
+  if (options_.contentDir.empty()) options_.contentDir = options_.content->root();
 }
 
 World::~World() {
@@ -585,6 +593,13 @@ void World::enterBackground() {
   if (inBackground_ || quitHandled_) return;
   inBackground_ = true;
   tellCreated(&Component::onAppBackground);
+  eachService([](System& s) { s.onAppBackground(); });
+}
+
+void World::enterForeground() {
+  if (!inBackground_) return;
+  inBackground_ = false;
+  eachService([](System& s) { s.onAppForeground(); });
 }
 
 void World::tellCreated(void (Component::*handler)()) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/content_reader.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -58,6 +59,8 @@ class World {
     std::string contentDir;  // folder holding build.json, scenes/, templates/
     uint64_t seed = 1;
     double stepLength = 0.02;
+    /// Reads the content; when none is given, files under `contentDir` (or nothing without one).
+    std::shared_ptr<const ContentReader> content = nullptr;
   };
   World() : World(Options{}) {}
   explicit World(Options options);
@@ -76,6 +79,9 @@ class World {
   void setTimeScale(double s) { time_.timeScale = s < 0 ? 0 : s; }
   void setStepLength(double s) { time_.stepLength = s > 0 ? s : time_.stepLength; }
   const std::string& contentDir() const { return options_.contentDir; }
+  const ContentReader& content() const { return *options_.content; }
+  /// False for worlds made without content (tests that build their objects in code).
+  bool hasContent() const { return hasContent_; }
 
   // Objects.
   /// A new, active object at the top level of the active scene (or under `parent`).
@@ -154,7 +160,8 @@ class World {
   bool quitRequested() const { return quitRequested_; }
   /// The app goes to the background: runs every background handler, once until enterForeground().
   void enterBackground();
-  void enterForeground() { inBackground_ = false; }
+  /// Back from the background: the services hear it (the audio resumes).
+  void enterForeground();
   bool inBackground() const { return inBackground_; }
   // Services: one of each type per world, made on first use; they run by their declared place.
   template <Service S>
@@ -255,6 +262,7 @@ class World {
 
   Options options_;
   std::vector<System*> serviceSlots_;  // by serviceSlot<S>(); outlives the services it points to
+  bool hasContent_ = false;
   // Services go last so that components can still reach them while the objects are torn down.
   std::map<std::type_index, std::unique_ptr<System>> services_;
   std::vector<PlacedService> serviceOrder_;  // by place, then in the order made

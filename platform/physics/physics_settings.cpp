@@ -146,9 +146,13 @@ PhysicsSettings PhysicsSettings::fromFile(const std::string& path, const std::st
   if (!in) throw ContentError(shownName + ": cannot open the file");
   std::stringstream ss;
   ss << in.rdbuf();
+  return fromText(ss.str(), shownName);
+}
+
+PhysicsSettings PhysicsSettings::fromText(const std::string& text, const std::string& shownName) {
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(ss.str());
+    doc = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     std::string what = e.what();
     const auto pos = what.find("parse error");

@@ -37,6 +37,8 @@ struct PhysicsSettings {
   static PhysicsSettings fromJson(const nlohmann::json& doc, const std::string& file);
   /// Reads a settings file; a missing file, bad JSON or a bad value throws a ContentError naming `shownName`.
   static PhysicsSettings fromFile(const std::string& path, const std::string& shownName);
+  /// The same from the text of a settings file.
+  static PhysicsSettings fromText(const std::string& text, const std::string& shownName);
 };
 
 }  // namespace td

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/physics/internal/physics_impl.h"
 
@@ -12,12 +13,12 @@ using namespace physics_detail;
 namespace {
 
 PhysicsSettings settingsFor(World& w) {
-  if (w.contentDir().empty()) return {};
-  const std::string path = w.contentDir() + "/physics.json";
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
+  // Worlds built in code have no content, and take the defaults; a game's content always has the file.
+  if (!w.hasContent()) return {};
   try {
-    return PhysicsSettings::fromFile(path, "content/physics.json");
+    const std::optional<std::string> text = w.content().read("physics.json");
+    if (!text) throw ContentError("content/physics.json: cannot open the file");
+    return PhysicsSettings::fromText(*text, "content/physics.json");
   } catch (const ContentError& e) {
     w.fail(e.what());
     return {};

@@ -3,8 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -171,16 +169,16 @@ Vec2 pngPixelSize(const std::string& b, const std::string& shown) {
 Vec2 FileImageSizes::pixelSize(const std::string& path) {
   const std::string shown = "content/" + path;
   if (path.empty()) throw ImageError("an image path is empty");
-  std::ifstream in(dir_ + "/" + path, std::ios::binary);
-  if (!in) bad(shown, "cannot open the file");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::optional<std::string> read = content_->read(path);
+  if (!read) bad(shown, "cannot open the file");
+  const std::string& bytes = *read;
   if (bytes.size() >= 8 && bytes.compare(0, 4, "\x89PNG") == 0) return pngPixelSize(bytes, shown);
   if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".svg") == 0) return svgPixelSize(bytes, shown);
   if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0) return pngPixelSize(bytes, shown);
   bad(shown, "is neither an SVG nor a PNG image");
 }
 
-ImageSizes::ImageSizes(World& world) : provider_(std::make_unique<FileImageSizes>(world.contentDir())) {}
+ImageSizes::ImageSizes(World& world) : provider_(std::make_unique<FileImageSizes>(world.content())) {}
 
 Vec2 ImageSizes::size(const std::string& path) {
   if (auto it = cache_.find(path); it != cache_.end()) return it->second;

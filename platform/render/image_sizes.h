@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/content_reader.h"
 #include "platform/core/math.h"
 #include "platform/core/system.h"
 
@@ -32,11 +33,12 @@ class ImageSizeProvider {
 /// Reads the size from the file: PNG (IHDR) and SVG (width/height in px or unitless, else the viewBox).
 class FileImageSizes final : public ImageSizeProvider {
  public:
-  explicit FileImageSizes(std::string contentDir) : dir_(std::move(contentDir)) {}
+  /// `content` outlives this (the world's own reader).
+  explicit FileImageSizes(const ContentReader& content) : content_(&content) {}
   Vec2 pixelSize(const std::string& contentPath) override;
 
  private:
-  std::string dir_;
+  const ContentReader* content_;
 };
 
 /// The size of an SVG document held in memory; `shown` names it in errors.

@@ -125,6 +125,8 @@ class GameWorld {
       if (!part->compareTag("Player")) out += (out.empty() ? "" : " ") + part->name();
     return out;
   }
+  /// The data folder: the saves go into its GameData.
+  const std::filesystem::path& dataDir() const { return saves_.path(); }
 
  private:
   testsupport::TempDir saves_{"gametest"};

@@ -28,12 +28,12 @@ SDL_Color toSdlColor(Color c) {
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, std::string contentDir,
-                                   const std::string& fontFile, LogSink log)
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, const ContentReader& content,
+                                   std::shared_ptr<FontSet> fonts, LogSink log)
     : renderer_(renderer),
       log_(log),
-      fonts_(std::make_shared<FontSet>(fontFile)),
-      images_(renderer, std::move(contentDir), std::move(log)),
+      fonts_(std::move(fonts)),
+      images_(renderer, content, std::move(log)),
       texts_(renderer, *fonts_) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);

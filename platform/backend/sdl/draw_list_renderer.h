@@ -36,8 +36,9 @@ class DrawListRenderer {
  public:
   using LogSink = std::function<void(std::string_view)>;
 
-  /// `fontFile` must open (SdlError otherwise).
-  DrawListRenderer(SDL_Renderer* renderer, std::string contentDir, const std::string& fontFile, LogSink log);
+  /// Sprites come from `content`, which outlives the renderer.
+  DrawListRenderer(SDL_Renderer* renderer, const ContentReader& content, std::shared_ptr<FontSet> fonts,
+                   LogSink log);
 
   /// Draws `list` into the whole output: black bars, the letterboxed view clipped to itself.
   void draw(const DrawList& list);

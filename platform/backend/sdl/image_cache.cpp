@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace td {
 
@@ -139,8 +138,8 @@ std::string svgSizedTo(const std::string& svg, int width, int height) {
          std::to_string(height) + "\" preserveAspectRatio=\"none\"" + svg.substr(p);
 }
 
-ImageCache::ImageCache(SDL_Renderer* renderer, std::string contentDir, LogSink log)
-    : renderer_(renderer), contentDir_(std::move(contentDir)), log_(std::move(log)) {
+ImageCache::ImageCache(SDL_Renderer* renderer, const ContentReader& content, LogSink log)
+    : renderer_(renderer), content_(content), log_(std::move(log)) {
   SDL_RendererInfo info{};
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
     // Zero: no limit of the renderer's own.
@@ -158,6 +157,13 @@ ImageCache::~ImageCache() {
   for (auto& [key, e] : textures_) SDL_DestroyTexture(e.image.texture);
 }
 
+void ImageCache::dropTextures() {
+  for (auto& [key, e] : textures_) SDL_DestroyTexture(e.image.texture);
+  textures_.clear();
+  sources_.clear();
+  askedTurns_.clear();
+}
+
 ImageCache::Source& ImageCache::source(const std::string& path) {
   auto [it, fresh] = sources_.try_emplace(path);
   Source& src = it->second;
@@ -166,22 +172,15 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
     src.failed = true;
     if (log_) log_("Image " + path + ": " + why);
   };
-  const std::string file = contentDir_ + "/" + path;
   src.vector = isSvg(path);
-  SDL_Surface* natural = nullptr;
-  if (src.vector) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      fail("cannot open the file");
-      return src;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    src.bytes = ss.str();
-    natural = IMG_Load_RW(SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size())), 1);
-  } else {
-    natural = IMG_Load(file.c_str());
+  std::optional<std::string> bytes = content_.read(path);
+  if (!bytes) {
+    fail("cannot open the file");
+    return src;
   }
+  src.bytes = std::move(*bytes);
+  SDL_Surface* natural =
+      IMG_Load_RW(SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size())), 1);
   if (!natural) {
     fail(std::string("cannot read the image (") + IMG_GetError() + ")");
     return src;
@@ -203,7 +202,7 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   return src;
 }
 
-ImageCache::Image ImageCache::make(const std::string& path, const Source& src, int w, int h, int flips) {
+ImageCache::Image ImageCache::make(const std::string&, const Source& src, int w, int h, int flips) {
   SDL_Surface* s = nullptr;
   if (src.vector) {
     // The loader keeps the image's proportions with one scale, so a rounded size that has not quite
@@ -229,7 +228,7 @@ ImageCache::Image ImageCache::make(const std::string& path, const Source& src, i
     }
   } else {
     // Bitmaps are only ever mirrored: read again at their own size.
-    s = IMG_Load((contentDir_ + "/" + path).c_str());
+    s = IMG_Load_RW(SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size())), 1);
   }
   if (!s) return {};
   ++loads_;

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/core/content_reader.h"
 #include "platform/core/math.h"
 
 struct SDL_Renderer;
@@ -43,7 +44,8 @@ class ImageCache {
     explicit operator bool() const { return texture != nullptr; }
   };
 
-  ImageCache(SDL_Renderer* renderer, std::string contentDir, LogSink log);
+  /// `content` outlives the cache.
+  ImageCache(SDL_Renderer* renderer, const ContentReader& content, LogSink log);
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
@@ -66,6 +68,10 @@ class ImageCache {
   int maxSide() const { return maxSide_; }
   void setMaxSide(int side);
 
+  /// Forgets every texture and decoded image: after the renderer lost its textures (a phone's graphics
+  /// context went with the app, the display driver reset), they are made again as they are drawn.
+  void dropTextures();
+
   size_t textureCount() const { return textures_.size(); }
   /// How many rasterisations and decodes have run (tests read it).
   size_t loads() const { return loads_; }
@@ -74,7 +80,7 @@ class ImageCache {
   struct Source {
     bool failed = false;
     bool vector = false;
-    std::string bytes;          // SVG text, kept to rasterise other sizes
+    std::string bytes;          // the file, kept to rasterise other sizes (or mirror a bitmap)
     int width = 0, height = 0;  // natural size
   };
   struct Entry {
@@ -98,7 +104,7 @@ class ImageCache {
   SDL_Renderer* renderer_;
   int rendererMaxSide_ = kMaxSide;
   int maxSide_ = kMaxSide;
-  std::string contentDir_;
+  const ContentReader& content_;
   LogSink log_;
   std::unordered_map<std::string, Source> sources_;
   std::map<Key, Entry> textures_;

@@ -1,6 +1,8 @@
 #include "platform/backend/sdl/sdl_game.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/audio/audio_service.h"
 #include "platform/audio/openal_audio_device.h"
@@ -26,6 +28,8 @@ class StepClock final : public System {
   Uint64 stepsDone = 0;
 };
 
+constexpr const char* kWindowIcon = "sprites/app_icon.svg";
+
 double seconds(Uint64 ticks) {
   return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -48,6 +52,19 @@ void openAudioOutput(World& world, bool mute) {
   }
 }
 
+void reopenAudioOutput(World& world) {
+  // Another output may be there now (the speakers after a headset); without one the game goes on muted.
+  std::string why;
+  auto device = OpenAlAudioDevice::open(why, [&world](std::string_view l) { world.log().write(l); });
+  if (device) {
+    world.log().write("Audio: the output device went away; the sound goes to the default one now");
+    world.service<AudioService>().setDevice(std::move(device));
+  } else {
+    world.log().write("Audio: the output device went away (" + why + "); the game goes on without sound");
+    world.service<AudioService>().setDevice(std::make_unique<HeadlessAudioDevice>(false));
+  }
+}
+
 SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, const DrawListSource& drawList,
                            const TextMetricsSink& metrics, const OverlaySource& overlaySource) {
   SdlGameResult result;
@@ -59,12 +76,22 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
   std::unique_ptr<DrawListRenderer> renderer;
   try {
     window = std::make_unique<SdlWindow>(options.window, log);
-    renderer =
-        std::make_unique<DrawListRenderer>(window->renderer(), options.contentDir, options.fontFile, log);
+    std::shared_ptr<FontSet> fonts;
+    if (options.fontFile.empty()) {
+      fonts = FontSet::load(firstWorld.content(), kContentFont, std::string("content/") + kContentFont);
+    } else {
+      const std::filesystem::path file(options.fontFile);
+      fonts = FontSet::load(FolderContent(file.parent_path()), file.filename().string(), options.fontFile);
+    }
+    renderer = std::make_unique<DrawListRenderer>(window->renderer(), firstWorld.content(), std::move(fonts), log);
   } catch (const SdlError& e) {
     result.ok = false;
     result.error = e.what();
     return result;
+  }
+  if (const std::optional<std::string> icon = firstWorld.content().read(kWindowIcon)) {
+    std::string why;
+    if (!window->setIcon(*icon, why)) log(std::string("Window icon content/") + kWindowIcon + ": " + why);
   }
   // A window plays sound unless the caller already chose an output.
   const auto hookUp = [&](World& w) {
@@ -94,6 +121,10 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
       if (move != AppMove::kNone && options.appMoved) options.appMoved(move == AppMove::kToBackground);
       if (move == AppMove::kToBackground) world.enterBackground();
       if (move == AppMove::kToForeground) world.enterForeground();
+      if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        renderer->images().dropTextures();
+        renderer->texts().dropTextures();
+      }
       if (e.type == SDL_QUIT)
         world.quit();
       else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
@@ -101,6 +132,7 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
       else
         events.feed(e, input);
     }
+    if (world.service<AudioService>().device().lost()) reopenAudioOutput(world);
     if (options.stop && options.stop()) world.quit();
     if (world.quitRequested()) break;
 

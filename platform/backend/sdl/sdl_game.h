@@ -16,8 +16,7 @@ class World;
 
 struct SdlGameOptions {
   WindowOptions window;
-  std::string contentDir;
-  std::string fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::string fontFile;           // a font file of the machine's; empty: the font in the world's content
   long long frames = -1;          // stop after this many frames; -1 runs until the window closes
   std::optional<double> fixedDt;  // every frame this long instead of the clock's time
   std::string screenshot;         // PNG written after the last frame (needs `frames`)
@@ -50,6 +49,8 @@ struct SdlGameResult {
 /// Points the world's audio at the desktop's output (OpenAL), or at silence when muted or when there is
 /// no output (said in one log line). Call before the first scene, so that sounds of its creation play.
 void openAudioOutput(World& world, bool mute);
+/// After the output went away: opens the default output again, or goes on silent; one log line.
+void reopenAudioOutput(World& world);
 
 class SdlGame {
  public:

@@ -13,8 +13,11 @@ AppMove appMoveOf(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND:
       return AppMove::kToForeground;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) return AppMove::kToBackground;
-      if (e.window.event == SDL_WINDOWEVENT_RESTORED) return AppMove::kToForeground;
+      // Another window taking the keyboard counts as leaving: the game pauses and saves.
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        return AppMove::kToBackground;
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        return AppMove::kToForeground;
       return AppMove::kNone;
     default:
       return AppMove::kNone;

@@ -98,4 +98,19 @@ bool SdlWindow::saveScreenshot(const std::string& file, std::string& why) const 
   return true;
 }
 
+bool SdlWindow::setIcon(const std::string& imageBytes, std::string& why) {
+  constexpr int kSide = 128;  // window managers scale it down for title bars and task switchers
+  SDL_RWops* rw = SDL_RWFromConstMem(imageBytes.data(), static_cast<int>(imageBytes.size()));
+  SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, kSide, kSide) : nullptr;
+  if (!icon && rw && SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) icon = IMG_Load_RW(rw, 0);
+  if (rw) SDL_RWclose(rw);
+  if (!icon) {
+    why = IMG_GetError();
+    return false;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  return true;
+}
+
 }  // namespace td

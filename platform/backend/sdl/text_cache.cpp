@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/backend/sdl/sdl_error.h"
 
@@ -17,9 +18,10 @@ int pixelSize(float pixels) {
 }
 }  // namespace
 
-FontSet::FontSet(std::string file) : file_(std::move(file)) {
+FontSet::FontSet(std::string name, std::shared_ptr<const std::string> bytes)
+    : file_(std::move(name)), bytes_(std::move(bytes)) {
   if (TTF_Init() != 0) throw SdlError(std::string("cannot start the font library: ") + TTF_GetError());
-  TTF_Font* f = TTF_OpenFont(file_.c_str(), 32);
+  TTF_Font* f = open(32);
   if (!f) TTF_Quit();
   if (!f)
     throw SdlError("font " + file_ + ": cannot open it (" + TTF_GetError() +
@@ -36,10 +38,26 @@ TTF_Font* FontSet::at(float pixels) {
   const int size = pixelSize(pixels);
   auto it = fonts_.find(size);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(file_.c_str(), size);
+  TTF_Font* f = open(size);
   if (!f) return fonts_.begin()->second;  // the file opened before; keep text visible
   fonts_[size] = f;
   return f;
+}
+
+std::shared_ptr<FontSet> FontSet::load(const ContentReader& content, const std::string& path,
+                                       const std::string& shown) {
+  std::optional<std::string> bytes = content.read(path);
+  return std::make_shared<FontSet>(shown,
+                                   std::make_shared<const std::string>(bytes ? std::move(*bytes) : ""));
+}
+
+TTF_Font* FontSet::open(int size) const {
+  if (!bytes_ || bytes_->empty()) {
+    TTF_SetError("the file is missing or empty");
+    return nullptr;
+  }
+  // The font reads from its bytes while it is open; they live as long as this set.
+  return TTF_OpenFontRW(SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size())), 1, size);
 }
 
 float FontSet::width(const std::string& text, float pixels) {
@@ -61,6 +79,11 @@ float FontSet::width(const std::string& text, float pixels) {
 
 TextCache::~TextCache() {
   for (auto& [key, e] : runs_) SDL_DestroyTexture(e.run.texture);
+}
+
+void TextCache::dropTextures() {
+  for (auto& [key, e] : runs_) SDL_DestroyTexture(e.run.texture);
+  runs_.clear();
 }
 
 TextCache::Run TextCache::run(const std::string& text, float pixels, SDL_Color color) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "platform/core/content_reader.h"
 #include "platform/core/math.h"
 #include "platform/render/draw_list.h"
 
@@ -19,13 +20,20 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace td {
 
+/// The font the game ships, in its content.
+inline constexpr const char* kContentFont = "fonts/DejaVuSans.ttf";
+
 class FontSet {
  public:
   static constexpr int kMinSize = 1;
   static constexpr int kMaxSize = 512;
 
-  /// Checks that the font file opens; throws SdlError naming the file.
-  explicit FontSet(std::string file);
+  /// Checks that the font opens; throws SdlError naming it. `name` names the font in messages,
+  /// `bytes` are its file.
+  FontSet(std::string name, std::shared_ptr<const std::string> bytes);
+  /// The font file at `path` in `content`; throws SdlError naming `shown` when it is missing or bad.
+  static std::shared_ptr<FontSet> load(const ContentReader& content, const std::string& path,
+                                       const std::string& shown);
   ~FontSet();
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
@@ -37,7 +45,9 @@ class FontSet {
   float width(const std::string& text, float pixels);
 
  private:
+  TTF_Font* open(int size) const;
   std::string file_;
+  std::shared_ptr<const std::string> bytes_;
   std::map<int, TTF_Font*> fonts_;
 };
 
@@ -68,6 +78,8 @@ class TextCache {
   /// Ends a frame: frees runs not drawn for `maxIdleFrames` frames.
   void endFrame(int maxIdleFrames = 60);
   size_t runCount() const { return runs_.size(); }
+  /// Forgets every run; they are rendered again as they are drawn (the renderer lost its textures).
+  void dropTextures();
 
  private:
   struct Entry {

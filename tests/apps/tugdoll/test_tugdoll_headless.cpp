@@ -319,3 +319,51 @@ TEST(TugdollHeadless, HelpListsTheOptionsWithWhatTheyTakeAndTheirDefaultsApart) 
 }
 
 }  // namespace
+
+namespace {
+
+// The program copied into a folder laid out as `layout` says: "beside" puts the content next to it,
+// "installed" under the prefix's share folder, "none" leaves it to the source tree's.
+struct Layout {
+  const char* name;
+  const char* contentFolder;  // relative to the copy's prefix; empty for none
+};
+
+TEST(TugdollHeadless, FindsItsContentBesideItselfThenInstalledThenInTheSourceTree) {
+  const Layout layouts[] = {
+      {"beside", "bin/content"},
+      {"installed", "share/tugdoll/content"},
+      {"none", ""},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    TempDir prefix{"prefix"}, data;
+    fs::create_directories(prefix / "bin");
+    fs::copy_file(kApp, prefix / "bin/tugdoll");
+    const fs::path content = *l.contentFolder ? prefix / l.contentFolder : fs::path(TUGDOLL_CONTENT_DIR);
+    if (*l.contentFolder) {
+      fs::create_directories(content);
+      fs::copy(kFixture, content, fs::copy_options::recursive);
+    }
+    const RunResult help = apptest::runProgram((prefix / "bin/tugdoll").string(), {"--help"});
+    EXPECT_NE(help.out.find("[default: " + content.lexically_normal().string() + "]"), std::string::npos)
+        << help.out;
+    // The shipped menu has a MenuManager; the fixture's small menu has not.
+    const RunResult r = apptest::runProgram(
+        (prefix / "bin/tugdoll").string(),
+        {"--headless", "--frames", "2", "--trace", "MenuManager", "--data-dir", data.path().string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.find("\"path\":\"MenuManager\"") != std::string::npos, *l.contentFolder == '\0') << r.out;
+  }
+}
+
+TEST(TugdollHeadless, BothProgramsSayTheirVersion) {
+  const RunResult game = apptest::runProgram(kApp, {"--version"});
+  EXPECT_EQ(game.code, 0);
+  EXPECT_EQ(game.out.rfind("tugdoll ", 0), 0u) << game.out;
+  const RunResult save = apptest::runProgram(TUGDOLL_SAVE_TOOL, {"--version"});
+  EXPECT_EQ(save.code, 0);
+  EXPECT_EQ(save.out, "tugdoll-save" + game.out.substr(7));
+}
+
+}  // namespace

@@ -223,3 +223,43 @@ TEST_F(AudioSourceTest, ArraysOfClipsReadFromContent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioSourceTest, TheCategoryVolumesAndTheMuteReachPlayingAndLaterSounds) {
+  load(R"({"objects": [
+      {"name": "Song", "components": [{"type": "AudioSource", "clip": "sounds/click.wav", "volume": 0.8,
+                                       "loop": true, "category": "music"}]},
+      {"name": "Click", "components": [{"type": "AudioSource", "clip": "sounds/click.wav", "volume": 0.5}]}]})");
+  td::AudioService& audio = world_.service<td::AudioService>();
+  source("Song").play();   // voice 1
+  source("Click").play();  // voice 2
+  const td::HeadlessAudioDevice& device = *audio.recorder();
+  audio.setVolume(td::AudioCategory::Music, 0.5f);
+  EXPECT_FLOAT_EQ(device.volumeOf(1), 0.4f);
+  EXPECT_FLOAT_EQ(device.volumeOf(2), 0.5f);
+  audio.setVolume(td::AudioCategory::Effects, 0.2f);
+  EXPECT_FLOAT_EQ(device.volumeOf(2), 0.1f);
+  source("Song").setVolume(1);  // the source's own volume still counts, under the category's
+  EXPECT_FLOAT_EQ(device.volumeOf(1), 0.5f);
+
+  audio.setMuted(true);
+  EXPECT_FLOAT_EQ(device.volumeOf(1), 0);
+  source("Click").play();
+  EXPECT_FLOAT_EQ(records().back().volume, 0);
+  audio.setMuted(false);
+  EXPECT_FLOAT_EQ(device.volumeOf(2), 0.1f);
+  for (float bad : {-1.0f, 7.0f, std::nanf("")}) {
+    audio.setVolume(td::AudioCategory::Music, bad);
+    EXPECT_GE(audio.volume(td::AudioCategory::Music), 0) << bad;
+    EXPECT_LE(audio.volume(td::AudioCategory::Music), 1) << bad;
+  }
+}
+
+TEST_F(AudioSourceTest, AnUnknownCategoryIsAContentError) {
+  EXPECT_THROW(load(R"({"objects": [{"name": "S", "components": [
+      {"type": "AudioSource", "clip": "sounds/click.wav", "category": "Music"}]}]})"),
+               td::ContentError);
+}
+
+}  // namespace

@@ -22,7 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The font the game ships, given as a file of the machine's.
+const std::string kFont = std::string(TUGDOLL_CONTENT_DIR) + "/" + td::kContentFont;
 
 struct Rgb {
   int r, g, b;
@@ -98,8 +99,11 @@ class SdlDrawingTest : public ::testing::Test {
     w.height = 720;
     w.software = software_;
     window_ = std::make_unique<td::SdlWindow>(w, [this](std::string_view l) { log_.emplace_back(l); });
-    renderer_ = std::make_unique<td::DrawListRenderer>(window_->renderer(), content_.path().string(), kFont,
-                                                       [this](std::string_view l) { log_.emplace_back(l); });
+    files_ = std::make_unique<td::FolderContent>(content_.path());
+    renderer_ = std::make_unique<td::DrawListRenderer>(
+        window_->renderer(), *files_,
+        td::FontSet::load(td::FolderContent(TUGDOLL_CONTENT_DIR), td::kContentFont, kFont),
+        [this](std::string_view l) { log_.emplace_back(l); });
   }
   void TearDown() override {
     renderer_.reset();
@@ -299,6 +303,7 @@ class SdlDrawingTest : public ::testing::Test {
   static inline desktoptest::XvfbDisplay* display_ = nullptr;
   bool software_ = false;
   testsupport::TempDir content_{"draw"};
+  std::unique_ptr<td::FolderContent> files_;
   std::vector<std::string> log_;
   std::unique_ptr<td::SdlWindow> window_;
   std::unique_ptr<td::DrawListRenderer> renderer_;
@@ -473,7 +478,6 @@ TEST_F(SdlDrawingTest, ClosingTheWindowQuitsThroughTheWorldOnce) {
   td::SdlGameOptions o;
   o.window.width = 320;
   o.window.height = 180;
-  o.contentDir = content_.path().string();
   o.fontFile = kFont;
   o.audio = false;
   o.fixedDt = 1.0 / 60;

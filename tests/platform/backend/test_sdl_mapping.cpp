@@ -161,7 +161,7 @@ TEST_F(SdlInputTest, LosingFocusLetsGoOfPointerAndFingers) {
   EXPECT_TRUE(input_.touches().empty());
 }
 
-TEST(AppMove, TheAppGoesToTheBackgroundWhenTheSystemSaysOrTheWindowIsMinimised) {
+TEST(AppMove, TheAppGoesToTheBackgroundWhenTheSystemSaysOrTheWindowIsMinimisedOrLeft) {
   auto event = [](Uint32 type, Uint8 windowEvent = 0) {
     SDL_Event e{};
     e.type = type;
@@ -178,7 +178,9 @@ TEST(AppMove, TheAppGoesToTheBackgroundWhenTheSystemSaysOrTheWindowIsMinimised) 
       {event(SDL_APP_WILLENTERFOREGROUND), td::AppMove::kToForeground},
       {event(SDL_APP_DIDENTERFOREGROUND), td::AppMove::kToForeground},
       {event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED), td::AppMove::kToForeground},
-      {event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), td::AppMove::kNone},
+      {event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), td::AppMove::kToBackground},
+      {event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED), td::AppMove::kToForeground},
+      {event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED), td::AppMove::kNone},
       {event(SDL_KEYDOWN), td::AppMove::kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(td::appMoveOf(c.event), c.move) << c.event.type;

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Tries the game as a packager would: installs the build into a temporary prefix, moves the prefix
+# elsewhere and runs the installed game from an unrelated folder, headless for a few frames. With
+# --deb it also makes the Debian package and runs the game unpacked from it.
+#   scripts/check_install.sh BUILD_DIR [--deb]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+deb=${2:-}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+fail() {
+  echo "check_install: $*" >&2
+  exit 1
+}
+
+# Runs the installed game under PREFIX; its content must be PREFIX's.
+try_prefix() {
+  local prefix=$1 bin=$1/$2
+  local version help
+  version=$("$bin/tugdoll" --version) || fail "$bin/tugdoll --version failed"
+  [[ $version == "tugdoll "* ]] || fail "tugdoll --version printed '$version'"
+  "$bin/tugdoll-save" --version >/dev/null || fail "$bin/tugdoll-save --version failed"
+  help=$("$bin/tugdoll" --help)
+  grep -qF "[default: $prefix/share/tugdoll/content]" <<<"$help" ||
+    fail "the installed game does not take its content from $prefix/share/tugdoll/content"
+  mkdir -p "$tmp/elsewhere"
+  (cd "$tmp/elsewhere" && "$bin/tugdoll" --headless --frames 30 --data-dir "$tmp/data") ||
+    fail "the installed game did not run headless"
+  for f in applications/tugdoll.desktop icons/hicolor/scalable/apps/tugdoll.svg metainfo/tugdoll.metainfo.xml \
+    man/man6/tugdoll.6 tugdoll/content/fonts/DejaVuSans.ttf; do
+    [ -f "$prefix/share/$f" ] || fail "the install has no share/$f"
+  done
+}
+
+cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
+mv "$tmp/prefix" "$tmp/moved"
+try_prefix "$tmp/moved" bin
+
+if [ "$deb" = --deb ]; then
+  (cd "$build" && cpack -G DEB -B "$tmp/package" >/dev/null) || fail "cpack -G DEB failed"
+  package=$(ls "$tmp"/package/*.deb)
+  dpkg-deb -x "$package" "$tmp/unpacked"
+  try_prefix "$tmp/unpacked/usr" bin
+  echo "check_install: $(basename "$package") installs a game that runs from anywhere"
+fi
