@@ -148,7 +148,7 @@ def slider(parent, name, pos, width, lo, hi, value):
 def sparkles(name, pos, colour):
     return node(name, pos, [rl((10, 10)),
                             {"type": "ParticleSystem", "simulationSpace": "local", "rate": 6, "lifetime": [1.2, 2.2],
-                             "speed": [20, 70], "direction": 90, "spread": 120, "radius": 60, "size": [14, 30],
+                             "speed": [20, 70], "direction": 90, "spread": 120, "radius": 80, "size": [26, 54],
                              "sizeOverLife": [0.4, 1], "startColor": colour, "endColor": colour[:3] + [0],
                              "gravity": -3, "sprite": "sprites/star.svg"},
                             {"type": "UiParticles"}])
@@ -211,15 +211,15 @@ def carousel_view(view, data, row, component, items, bars, captions, speed_max, 
                 "_bigAchievementPivot": f"StoreCanvas/{view}/BuyCarButton/Pivot",
                 "_bigAchievementParticle": "store_big_achievement"}
     view_node = node(view, active=False, comps=[rl((0, 0), (0, 0), anchor_max=(1, 1))], children=[
-        node("Window", (-330, 40), [rl((1000, 560)), image("panel.svg", [1, 1, 1, 0.9], sliced=True),
+        node("Window", (-360, 40), [rl((860, 560)), image("panel.svg", [1, 1, 1, 0.9], sliced=True),
                                     {"type": "RectMask"}], [
             node(row, comps=[rl((420, 420)), carousel], children=pictures),
         ]),
-        icon_button("LeftScroll", (-940, 40), 150, "icon_next.svg", "LeftScroll", target=target,
+        icon_button("LeftScroll", (-875, 40), 150, "icon_next.svg", "LeftScroll", target=target,
                     component=component, extra=scroll, icon_rot=[0, 0, 180]),
-        icon_button("RightScroll", (280, 40), 150, "icon_next.svg", "RightScroll", target=target,
+        icon_button("RightScroll", (155, 40), 150, "icon_next.svg", "RightScroll", target=target,
                     component=component, extra=scroll),
-        node("BuyCarButton", (-330, -380), [rl((460, 160)), button("BuyCarButton", target, component,
+        node("BuyCarButton", (-360, -380), [rl((460, 160)), button("BuyCarButton", target, component,
                                                                   targetGraphic=f"StoreCanvas/{view}/BuyCarButton/Face")], [
             node("Face", comps=[rl((0, 0), (0, 0), anchor_max=(1, 1)), image("button.svg", raycast=True)], children=[
                 node("Coin", (30, 0), [rl((80, 80), (0, 0.5), (0, 0.5)), image("icon_coin.svg")]),
@@ -228,15 +228,15 @@ def carousel_view(view, data, row, component, items, bars, captions, speed_max, 
             node("Pivot", comps=[rl((10, 10))]),
         ]),
     ])
-    data_node = node(data, (560, 0), [rl((640, 820)), image("panel.svg", sliced=True)], active=False, children=[
-        node("Name", (0, 320), [rl((560, 100)), text("", 72)]),
-        node("SpeedCaption", (-40, 170), [rl((480, 70)), text("", 48, align="left")]),
-        slider(f"StoreCanvas/{data}", "SpeedBar", (-40, 100), 480, 0, speed_max, 0),
-        node("SpeedValue", (250, 100), [rl((120, 70)), text("0", 52)]),
-        node("TimeCaption", (-40, -30), [rl((480, 70)), text("", 48, align="left")]),
-        slider(f"StoreCanvas/{data}", "TimeBar", (-40, -100), 480, 0, time_max, 0),
-        node("TimeValue", (250, -100), [rl((120, 70)), text("0", 52)]),
-        node("Coins", (0, -300), [rl((360, 110)), image("panel.svg", ACCENT, sliced=True)], [
+    data_node = node(data, (580, -60), [rl((640, 700)), image("panel.svg", sliced=True)], active=False, children=[
+        node("Name", (0, 265), [rl((560, 100)), text("", 72)]),
+        node("SpeedCaption", (-40, 160), [rl((480, 70)), text("", 48, align="left")]),
+        slider(f"StoreCanvas/{data}", "SpeedBar", (-40, 95), 480, 0, speed_max, 0),
+        node("SpeedValue", (250, 95), [rl((120, 70)), text("0", 52)]),
+        node("TimeCaption", (-40, -15), [rl((480, 70)), text("", 48, align="left")]),
+        slider(f"StoreCanvas/{data}", "TimeBar", (-40, -80), 480, 0, time_max, 0),
+        node("TimeValue", (250, -80), [rl((120, 70)), text("0", 52)]),
+        node("Coins", (0, -250), [rl((360, 110)), image("panel.svg", ACCENT, sliced=True)], [
             node("Icon", (16, 0), [rl((80, 80), (0, 0.5), (0, 0.5)), image("icon_coin.svg")]),
             node("CoinText", (50, 0), [rl((-110, 0), (0, 0), anchor_max=(1, 1)), text("0", 60, align="left")]),
         ]),
@@ -303,16 +303,18 @@ def scene():
             counter("CarsLeft", (590, -30), "icon_car.svg", "Count"),
         ]),
         node("Upgrades", comps=[rl((0, 0), (0, 0), anchor_max=(1, 1))], children=[
-            upgrade_row("Bubble", "Bubble time", "icon_bubble.svg", 210, 5, 10, 5, "BubbleUpgrade", "store_upgrade"),
-            upgrade_row("Cursor", "Cursor time", "cursor.svg", -40, 8, 20, 8, "CursorUpgrade", "store_upgrade"),
+            upgrade_row("Bubble", "Bubble time", "icon_bubble.svg", 210, 0, 10, 5, "BubbleUpgrade", "store_upgrade"),
+            upgrade_row("Cursor", "Cursor time", "cursor.svg", -40, 0, 20, 8, "CursorUpgrade", "store_upgrade"),
             icon_button("GetBubblePanel", (-300, -320), 170, "icon_bubble.svg", "GetBubblePanel"),
             icon_button("GetCarPanel", (-100, -320), 170, "icon_car.svg", "GetCarPanel"),
+            node("RefillCaption", (-200, -440), [rl((420, 60)), text("Refills", 44)]),
             # The rewarded coin advert's button goes here.
             node("CoinAdSlot", (600, -320), [rl((380, 170))]),
         ]),
         node("VehiclesAndPlayer", comps=[rl((0, 0), (0, 0), anchor_max=(1, 1))], children=[
             icon_button("CarButton", (140, -320), 170, "icon_car.svg", "CarButton"),
             icon_button("PlayerButton", (340, -320), 170, "character_0_preview.svg", "PlayerButton"),
+            node("ItemsCaption", (240, -440), [rl((420, 60)), text("Garage", 44)]),
         ]),
         icon_button("BackButtonQuit", (-40, -30), 150, "icon_home.svg", "BackButtonQuit", anchor=(1, 1), pivot=(1, 1)),
         cars_view, cars_data, players_view, players_data,
