@@ -21,7 +21,8 @@
 
 namespace td {
 void FieldTraits<ShopData>::read(const nlohmann::json& j, ShopData& out, td::LoadContext& ctx) {
-  if (!j.is_object()) ctx.fail("expects an item {\"_priceS\", \"_nameS\", \"speedS\", \"TimeS\", ...}, got " + describeJson(j));
+  if (!j.is_object())
+    ctx.fail("expects an item {\"_priceS\", \"_nameS\", \"speedS\", \"TimeS\", ...}, got " + describeJson(j));
   out = ShopData{};
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();

@@ -106,8 +106,10 @@ void StoreManager::onStarted() {
 }
 
 void StoreManager::WriteRecord() {
-  if (_bubbleSlider) storeManagerData.BubbleSliderValue = static_cast<int>(std::lround(_bubbleSlider->value()));
-  if (_cursorSlider) storeManagerData.CursorSliderValue = static_cast<int>(std::lround(_cursorSlider->value()));
+  if (_bubbleSlider)
+    storeManagerData.BubbleSliderValue = static_cast<int>(std::lround(_bubbleSlider->value()));
+  if (_cursorSlider)
+    storeManagerData.CursorSliderValue = static_cast<int>(std::lround(_cursorSlider->value()));
   storeManagerData.BubbleUpgradePrice = bubblePrice;
   storeManagerData.CursorUpgradePrice = cursorPrice;
   BinarySerializer::Save(storeManagerData, kFileName);
@@ -278,7 +280,8 @@ void StoreManager::showCap(td::Button* button, bool capped) {
   button->interactable = !capped;
   td::Object* face = child(&button->object(), 0);
   if (!face) return;
-  if (auto* image = face->getComponent<td::Image>()) image->setSprite(capped ? _blueButtonSprite : _previousSprite);
+  if (auto* image = face->getComponent<td::Image>())
+    image->setSprite(capped ? _blueButtonSprite : _previousSprite);
   if (td::Object* mark = child(face, 0)) mark->setActive(!capped);
   if (capped)
     if (td::Object* label = child(face, 1))

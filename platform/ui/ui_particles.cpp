@@ -19,7 +19,8 @@ ParticleSystem* UiParticles::system() const {
 void UiParticles::adopt() {
   ParticleSystem* ps = system();
   if (!ps) {
-    if (!reported_) world().log().write("UiParticles on '" + object().path() + "': the object has no ParticleSystem");
+    if (!reported_)
+      world().log().write("UiParticles on '" + object().path() + "': the object has no ParticleSystem");
     reported_ = true;
     return;
   }
