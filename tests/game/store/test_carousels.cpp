@@ -138,8 +138,8 @@ TEST(CarouselBuying, AfterBuyingItemThreeTheButtonTellsInUseOwnedAndPrices) {
     const char* label;
     bool coinMark;
   };
-  const Shown shown[] = {{3, "<#FFF533>Selected</color>", false}, {2, "1200", true}, {0, "Select", false},
-                         {1, "600", true}};
+  const Shown shown[] = {
+      {3, "<#FFF533>Selected</color>", false}, {2, "1200", true}, {0, "Select", false}, {1, "600", true}};
   for (const Shown& v : shown) {
     SCOPED_TRACE(v.item);
     while (s.cars().clicks > v.item) s.tap("CarsView/LeftScroll");
