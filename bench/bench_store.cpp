@@ -58,7 +58,8 @@ struct StoreScene {
 void BM_CarouselFrame(benchmark::State& state) {
   StoreScene s(true);
   for (auto _ : state) s.w->frame(kFrame);
-  state.counters["rows"] = static_cast<double>(s.w->findObjectOfType<playerShopChanger>()->ShopDataList.size());
+  state.counters["rows"] =
+      static_cast<double>(s.w->findObjectOfType<playerShopChanger>()->ShopDataList.size());
 }
 
 void BM_UpgradesFrame(benchmark::State& state) {
@@ -72,8 +73,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   for (int i = 0; i < kRounds; ++i) {
-    benchmark::RegisterBenchmark("carousel_frame", BM_CarouselFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("upgrades_frame", BM_UpgradesFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("carousel_frame", BM_CarouselFrame)
+        ->Iterations(600)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("upgrades_frame", BM_UpgradesFrame)
+        ->Iterations(600)
+        ->Unit(benchmark::kMicrosecond);
   }
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -83,8 +88,9 @@ int main(int argc, char** argv) {
     std::printf("no runs to compare\n");
     return 1;
   }
-  std::printf("store frame with the character carousel (11 rows, record save): %.1f us (goal <= %.0f us: %s); "
-              "on the upgrades view %.1f us\n",
-              carousel, kGoalMicros, carousel <= kGoalMicros ? "met" : "MISSED", upgrades);
+  std::printf(
+      "store frame with the character carousel (11 rows, record save): %.1f us (goal <= %.0f us: %s); "
+      "on the upgrades view %.1f us\n",
+      carousel, kGoalMicros, carousel <= kGoalMicros ? "met" : "MISSED", upgrades);
   return carousel <= kGoalMicros ? 0 : 1;
 }

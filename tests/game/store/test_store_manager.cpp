@@ -208,3 +208,28 @@ TEST(StoreViews, EachViewShowsItsGroupsAndTheBackKeyInACarouselOnlyReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The carousel's step may come before the store's within a frame: the back key it hands to BackButton
+// is spent and does not also leave the store.
+TEST(StoreViews, TheBackKeyACarouselTookDoesNotLeaveEvenWhenTheCarouselStepsFirst) {
+  gametest::GameWorld w;
+  w.load(nlohmann::json::parse(R"({"objects": [
+      {"name": "Row", "components": [{"type": "carsShopChanger", "ShopDataList": [{"_priceS": 0, "_nameS": "A"}],
+                                      "clickMax": 0}]},
+      {"name": "Store", "components": [{"type": "StoreManager", "QuitNow": false, "_carsCanvas": "Row"}]}]})"),
+         1, "Store");
+  w.frames(2);
+  td::Object& row = w.obj("Row");
+  w.input().feedKey(td::Input::kBack);
+  w.frames(1);
+  EXPECT_TRUE(w.get<StoreManager>("Store").QuitNow) << "the carousel did not go back";
+  EXPECT_FALSE(row.activeSelf());
+  EXPECT_FALSE(w.session().FromShop) << "one press left the carousel and the store";
+  w.input().feedKey(td::Input::kBack);
+  w.frames(1);
+  EXPECT_TRUE(w.session().FromShop);
+}
+
+}  // namespace
