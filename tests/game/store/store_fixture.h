@@ -11,6 +11,7 @@
 #include "game/store/cars_shop_changer.h"
 #include "game/store/player_shop_changer.h"
 #include "game/store/store_manager.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui/text.h"
 #include "tests/support/game_world.h"
 
@@ -37,6 +38,11 @@ class Store {
   CarIndexData saved() {
     PersistanceManager::Instance(*w)->WaitForSaves();
     return BinarySerializer::Load<CarIndexData>("cardata");
+  }
+  /// The clip the persistent object's sounds played last: "sounds/click.wav" or "sounds/punch.wav".
+  std::string lastSound() {
+    const auto& clip = PersistanceManager::Instance(*w)->getComponent<td::AudioSource>()->clip();
+    return clip ? clip->name() : "";
   }
   StoreManager& store() { return w.get<StoreManager>("StoreManager"); }
   carsShopChanger& cars() { return *ui("CarsView/Window/CarRow").getComponent<carsShopChanger>(); }

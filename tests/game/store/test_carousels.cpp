@@ -129,6 +129,7 @@ TEST(CarouselBuying, AfterBuyingItemThreeTheButtonTellsInUseOwnedAndPrices) {
   openCars(s, 100000);
   for (int i = 0; i < 3; ++i) s.tap("CarsView/RightScroll");
   s.tap("CarsView/BuyCarButton");
+  EXPECT_EQ(s.lastSound(), "sounds/punch.wav");
   const int spent = 100000 - s.data().coins;
   EXPECT_EQ(spent, 2000);
   EXPECT_EQ(s.data().CarIndex, 3);
@@ -154,6 +155,7 @@ TEST(CarouselBuying, AfterBuyingItemThreeTheButtonTellsInUseOwnedAndPrices) {
   s.tap("CarsView/RightScroll");
   s.tap("CarsView/RightScroll");
   s.tap("CarsView/BuyCarButton");
+  EXPECT_EQ(s.lastSound(), "sounds/click.wav");
   EXPECT_EQ(100000 - s.data().coins, 2000);
   EXPECT_EQ(s.data().CarIndex, 3);
   // Choosing an owned one costs nothing and moves the choice.

@@ -20,6 +20,7 @@ TEST(StoreUpgrades, AFreshSavesBubbleUpgradeSpendsTheThousandAndASecondPressOnly
   EXPECT_EQ(s.label(std::string(kBubble) + "BubbleUpgrade/Face/Price"), "1000");
   EXPECT_EQ(s.label(std::string(kBubble) + "BubbleLevel"), "5");
   s.tap(std::string(kBubble) + "BubbleUpgrade");
+  EXPECT_EQ(s.lastSound(), "sounds/punch.wav");
   EXPECT_EQ(s.data().coins, 0);
   EXPECT_EQ(s.data().BubbleSliderUpgradeValue, 6);
   EXPECT_EQ(s.store().bubblePrice, 1200);
@@ -36,6 +37,7 @@ TEST(StoreUpgrades, AFreshSavesBubbleUpgradeSpendsTheThousandAndASecondPressOnly
   EXPECT_EQ(s.saved().BubbleSliderUpgradeValue, 6);
 
   s.tap(std::string(kBubble) + "BubbleUpgrade");
+  EXPECT_EQ(s.lastSound(), "sounds/click.wav");
   EXPECT_EQ(s.data().coins, 0);
   EXPECT_EQ(s.label(std::string(kBubble) + "BubbleLevel"), "6");
   EXPECT_EQ(s.store().bubblePrice, 1200);
