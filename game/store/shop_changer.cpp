@@ -209,7 +209,8 @@ void ShopChanger<Record>::onFrame() {
 
   const float dt = static_cast<float>(w.time().deltaTime);
   const td::Vec3 at = transform().localPosition();
-  const float slide = std::min(1.0f, lerpTime * dt);
+  // A rate outside 0..10 from content must not push the row away or past its target.
+  const float slide = std::clamp(lerpTime * dt, 0.0f, 1.0f);
   transform().setLocalPosition({toward(at.x, myPos.x, slide), at.y, at.z});
 
   for (std::size_t k = 0; k < ShopDataList.size(); ++k) displayItem(dt);
