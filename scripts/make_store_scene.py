@@ -179,14 +179,14 @@ def refill_panel(name, heading, icon, count, buy):
                 children=[
         node("Panel", comps=[rl((860, 620)), image("panel.svg", sliced=True)]),
         node("Heading", (0, 220), [rl((700, 100)), text(heading, 72)]),
-        node("Icon", (-160, 40), [rl((200, 200)), image(icon)]),
-        node(count, (110, 40), [rl((260, 140)), text("0", 110, align="left")]),
-        node(buy, (120, -200), [rl((360, 140)), image("button.svg", raycast=True),
+        node("Icon", (-160, 60), [rl((200, 200)), image(icon)]),
+        node(count, (110, 60), [rl((260, 140)), text("0", 110, align="left")]),
+        node(buy, (120, -110), [rl((360, 140)), image("button.svg", raycast=True),
                                 button(buy, transition="spriteSwap", pressedSprite="sprites/button_pressed.svg")], [
             node("Icon", (30, 0), [rl((80, 80), (0, 0.5), (0, 0.5)), image("icon_coin.svg")]),
             node("Price", (50, 0), [rl((-120, 0), (0, 0), anchor_max=(1, 1)), text("200", 64)]),
         ]),
-        icon_button("ExitCarsAndBubblesPurchase", (-250, -200), 140, "icon_close.svg", "ExitCarsAndBubblesPurchase"),
+        icon_button("ExitCarsAndBubblesPurchase", (-250, -110), 140, "icon_close.svg", "ExitCarsAndBubblesPurchase"),
     ])
 
 
@@ -329,7 +329,7 @@ def scene():
     # The refill panels show the balance too.
     for panel_node in canvas["children"]:
         if panel_node["name"] in ("BubbleRefillPanel", "CarRefillPanel"):
-            panel_node["children"].insert(4, node("Coins", (-260, -330), [rl((300, 90)), image("panel.svg", ACCENT, sliced=True)], [
+            panel_node["children"].insert(4, node("Coins", (0, -240), [rl((300, 90)), image("panel.svg", ACCENT, sliced=True)], [
                 node("Icon", (12, 0), [rl((64, 64), (0, 0.5), (0, 0.5)), image("icon_coin.svg")]),
                 node("CoinText", (40, 0), [rl((-90, 0), (0, 0), anchor_max=(1, 1)), text("0", 52, align="left")]),
             ]))
