@@ -235,3 +235,18 @@ TEST(StoreViews, TheBackKeyACarouselTookDoesNotLeaveEvenWhenTheCarouselStepsFirs
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoreLeaving, QuittingTheAppWritesTheStoreRecordAndTheCarouselsRecord) {
+  Store s;
+  s.open();
+  s.tap("VehiclesAndPlayer/CarButton");
+  s.store().cursorPrice = 4242;
+  s.cars().playerData.Select[5] = true;
+  s.w->quit();
+  EXPECT_EQ(BinarySerializer::Load<StoreManagerData>("storedata").CursorUpgradePrice, 4242);
+  EXPECT_TRUE(BinarySerializer::Load<PlayerData>("playerdata").Select[5]);
+}
+
+}  // namespace
