@@ -157,8 +157,9 @@ void ShopChanger<Record>::onEnabled() {
 template <class Record>
 void ShopChanger<Record>::loadRecord() {
   playerData = BinarySerializer::Load<Record>(fileName_);
-  const int n = static_cast<int>(ShopDataList.size());
-  if (playerData.Selected < 0 || playerData.Selected >= n) {
+  // An item needs its row and its picture to be shown.
+  const int n = static_cast<int>(std::min(ShopDataList.size(), object().children().size()));
+  if (n > 0 && (playerData.Selected < 0 || playerData.Selected >= n)) {
     world().log().write(std::string(className_) + ": saved choice " + std::to_string(playerData.Selected) +
                         " is not an item, using item 0");
     playerData.Selected = 0;
