@@ -200,6 +200,7 @@ TEST(CarouselRecords, AChoiceOutsideTheListOpensOnItemZeroAndExtraFlagsAreKept) 
   EXPECT_FALSE(s.w->failed()) << s.w->failure();
   EXPECT_EQ(s.cars().clicks, 0);
   EXPECT_EQ(s.data().CarIndex, 0);
+  EXPECT_EQ(s.w->log().count("carsShopChanger: saved choice 20 is not an item, using item 0"), 1u);
   EXPECT_EQ(s.label("CarsView/BuyCarButton/Face/Price"), "<#FFF533>Selected</color>");
   const auto saved = BinarySerializer::Load<PlayerData>("playerdata");
   EXPECT_EQ(saved.Selected, 0);
