@@ -156,7 +156,7 @@ void ShopChanger<Record>::onEnabled() {
 
 template <class Record>
 void ShopChanger<Record>::loadRecord() {
-  playerData = BinarySerializer::Load<Record>(fileName_);
+  playerData = loadStoreRecord<Record>(world(), fileName_);
   // An item needs its row and its picture to be shown.
   const int n = static_cast<int>(std::min(ShopDataList.size(), object().children().size()));
   if (n > 0 && (playerData.Selected < 0 || playerData.Selected >= n)) {
@@ -255,12 +255,9 @@ void ShopChanger<Record>::SaveRecord() {
   if (!save) return;
   // The record is written every frame while shown; the device only sees the ones that change it.
   if (save->stream == lastSaved_ && save->path == lastSavedPath_) return;
-  const SaveOutcome outcome = BinarySerializer::Write(*save);
-  BinarySerializer::Report(outcome);
-  if (outcome.ok) {
-    lastSaved_ = std::move(save->stream);
-    lastSavedPath_ = std::move(save->path);
-  }
+  lastSaved_ = save->stream;
+  lastSavedPath_ = save->path;
+  saveStoreRecord(world(), std::move(save));
 }
 
 template <class Record>
@@ -390,7 +387,9 @@ void ShopChanger<Record>::choose(bool bought) {
 
 template <class Record>
 void ShopChanger<Record>::onAppQuit() {
-  if (started_) BinarySerializer::Save(playerData, fileName_);
+  if (!started_) return;
+  saveStoreRecord(world(), BinarySerializer::Prepare(playerData, fileName_));
+  if (auto* pm = PersistanceManager::Instance(world())) pm->WaitForSaves();
 }
 
 template <class Record>

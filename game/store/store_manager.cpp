@@ -97,7 +97,7 @@ struct StoreManager::Upgrade {
 };
 
 void StoreManager::onStarted() {
-  storeManagerData = BinarySerializer::Load<StoreManagerData>(kFileName);
+  storeManagerData = loadStoreRecord<StoreManagerData>(world(), kFileName);
   if (td::Image* face = faceOf(_bubbleButton.get())) _previousSprite = face->sprite();
   bubblePrice = storeManagerData.BubbleUpgradePrice;
   cursorPrice = storeManagerData.CursorUpgradePrice;
@@ -112,7 +112,24 @@ void StoreManager::WriteRecord() {
     storeManagerData.CursorSliderValue = static_cast<int>(std::lround(_cursorSlider->value()));
   storeManagerData.BubbleUpgradePrice = bubblePrice;
   storeManagerData.CursorUpgradePrice = cursorPrice;
-  BinarySerializer::Save(storeManagerData, kFileName);
+  saveStoreRecord(world(), BinarySerializer::Prepare(storeManagerData, kFileName));
+}
+
+template <class T>
+T loadStoreRecord(td::World& w, std::string_view file) {
+  // The last visit's save may still be on the writer thread.
+  if (auto* pm = PersistanceManager::Instance(w)) pm->WaitForSaves();
+  return BinarySerializer::Load<T>(file);
+}
+template StoreManagerData loadStoreRecord<StoreManagerData>(td::World&, std::string_view);
+template PlayerData loadStoreRecord<PlayerData>(td::World&, std::string_view);
+template PlayerCanvasData loadStoreRecord<PlayerCanvasData>(td::World&, std::string_view);
+
+void saveStoreRecord(td::World& w, std::optional<PendingSave> save) {
+  if (auto* pm = PersistanceManager::Instance(w))
+    pm->SaveOther(std::move(save));
+  else if (save)
+    BinarySerializer::Report(BinarySerializer::Write(*save));
 }
 
 void StoreManager::upgrade(const Upgrade& u) {
@@ -295,6 +312,7 @@ td::Routine StoreManager::PanelFadeStartMenu() {
 
 void StoreManager::onAppQuit() {
   WriteRecord();
+  if (auto* pm = PersistanceManager::Instance(world())) pm->WaitForSaves();
 }
 
 void StoreManager::click() {

@@ -4,8 +4,10 @@
 // and upgrade levels are kept in the store record ("storedata").
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "game/persistence/binary_serializer.h"
 #include "game/persistence/store_manager_data.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -20,6 +22,12 @@ class ParticleSystem;
 class Slider;
 class Text;
 }  // namespace td
+
+/// Saves one of the store's records on the persistent object's writer thread, or at once without one.
+void saveStoreRecord(td::World& w, std::optional<PendingSave> save);
+/// One of the store's records from its file, once the saves still on their way to it are there.
+template <class T>
+T loadStoreRecord(td::World& w, std::string_view file);
 
 class StoreManager : public td::Behaviour {
   TD_COMPONENT(StoreManager)

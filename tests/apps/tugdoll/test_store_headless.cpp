@@ -53,8 +53,9 @@ TEST(StoreHeadless, TheThirdVehicleBoughtAndChosen) {
   CarIndexData rich;
   rich.coins = 100000;
   put(data, rich, "cardata");
-  const RunResult r = runStore(data, "at 5 tap CarButton\nat 8 tap RightScroll\nat 11 tap RightScroll\n"
-                                     "at 14 tap BuyCarButton\n");
+  const RunResult r = runStore(data,
+                               "at 5 tap CarButton\nat 8 tap RightScroll\nat 11 tap RightScroll\n"
+                               "at 14 tap BuyCarButton\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const auto cars = saved(data, "playerdata");
   EXPECT_EQ(cars["Selected"], 2);

@@ -35,10 +35,14 @@ class Store {
   }
   CarIndexData& data() { return PersistanceManager::Instance(*w)->carData; }
   /// The game-state record as the file holds it once every save asked for has been written.
-  CarIndexData saved() {
+  CarIndexData saved() { return file<CarIndexData>("cardata"); }
+  /// A record as its file holds it once every save asked for has been written.
+  template <class T>
+  T file(const char* name) {
     PersistanceManager::Instance(*w)->WaitForSaves();
-    return BinarySerializer::Load<CarIndexData>("cardata");
+    return BinarySerializer::Load<T>(name);
   }
+  void waitForSaves() { PersistanceManager::Instance(*w)->WaitForSaves(); }
   /// The clip the persistent object's sounds played last: "sounds/click.wav" or "sounds/punch.wav".
   std::string lastSound() {
     const auto& clip = PersistanceManager::Instance(*w)->getComponent<td::AudioSource>()->clip();

@@ -148,7 +148,7 @@ TEST(CarouselBuying, AfterBuyingItemThreeTheButtonTellsInUseOwnedAndPrices) {
     EXPECT_EQ(s.label("CarsView/BuyCarButton/Face/Price"), v.label);
     EXPECT_EQ(s.shown("CarsView/BuyCarButton/Face/Coin"), v.coinMark);
   }
-  const auto record = BinarySerializer::Load<PlayerData>("playerdata");
+  const auto record = s.file<PlayerData>("playerdata");
   EXPECT_EQ(record.Selected, 3);
   EXPECT_EQ(record.Select, (std::vector<bool>{true, false, false, true, false, false, false, false}));
   // The one in use again: a click, no cost, still in use.
@@ -202,7 +202,7 @@ TEST(CarouselRecords, AChoiceOutsideTheListOpensOnItemZeroAndExtraFlagsAreKept) 
   EXPECT_EQ(s.data().CarIndex, 0);
   EXPECT_EQ(s.w->log().count("carsShopChanger: saved choice 20 is not an item, using item 0"), 1u);
   EXPECT_EQ(s.label("CarsView/BuyCarButton/Face/Price"), "<#FFF533>Selected</color>");
-  const auto saved = BinarySerializer::Load<PlayerData>("playerdata");
+  const auto saved = s.file<PlayerData>("playerdata");
   EXPECT_EQ(saved.Selected, 0);
   EXPECT_EQ(saved.Select.size(), 12u);
   EXPECT_TRUE(saved.Select[11]);
@@ -222,19 +222,22 @@ TEST(CarouselRecords, TheBalanceIsTheGameStatesAndAnUnchangedRecordIsNotWrittenA
   Store s;
   openCars(s, 5000);
   const std::string file = BinarySerializer::GetFilePath("playerdata");
+  s.waitForSaves();
   ASSERT_TRUE(std::filesystem::exists(file)) << "the first frame writes the record";
   std::filesystem::remove(file);
   // Coins earned elsewhere meanwhile stay.
   s.data().coins = 50;
   s.w.frames(3);
+  s.waitForSaves();
   EXPECT_EQ(s.data().coins, 50);
   EXPECT_EQ(s.label("CarData/Coins/CoinText"), "50");
   EXPECT_FALSE(std::filesystem::exists(file));
   s.data().coins = 5000;
   s.tap("CarsView/RightScroll");
   s.tap("CarsView/BuyCarButton");
+  s.waitForSaves();
   EXPECT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(BinarySerializer::Load<PlayerData>("playerdata").Selected, 1);
+  EXPECT_EQ(s.file<PlayerData>("playerdata").Selected, 1);
 }
 
 TEST(CarouselChoice, TheChosenVehicleGoesIntoTheNextLevelAndTheCharacterIntoTheGameState) {
@@ -252,7 +255,7 @@ TEST(CarouselChoice, TheChosenVehicleGoesIntoTheNextLevelAndTheCharacterIntoTheG
   s.w.frames(1);
   s.tap("PlayersView/BuyCarButton");
   EXPECT_EQ(s.data().PlayerIndex, 1);
-  EXPECT_EQ(BinarySerializer::Load<PlayerCanvasData>("playercanvasdata").Selected, 1);
+  EXPECT_EQ(s.file<PlayerCanvasData>("playercanvasdata").Selected, 1);
   s.w->loadScene("Level 1");
   s.w.frames(2);
   ASSERT_FALSE(s.w->failed()) << s.w->failure();

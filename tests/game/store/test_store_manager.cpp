@@ -29,7 +29,7 @@ TEST(StoreUpgrades, AFreshSavesBubbleUpgradeSpendsTheThousandAndASecondPressOnly
   EXPECT_NE(s.ui(std::string(kBubble) + "BubblePivot").findChild("AchievementEffect"), nullptr);
   EXPECT_EQ(s.w.get<td::Animator>("StoreCanvas/Upgrades/BubbleRow").currentState(), "Pop");
   // Both records are on disk at once: an end of the app now keeps the upgrade and its price.
-  const auto stored = BinarySerializer::Load<StoreManagerData>("storedata");
+  const auto stored = s.file<StoreManagerData>("storedata");
   EXPECT_EQ(stored.BubbleUpgradePrice, 1200);
   EXPECT_EQ(stored.BubbleSliderValue, 6);
   EXPECT_EQ(stored.CursorUpgradePrice, 800);
@@ -168,11 +168,11 @@ TEST(StoreLeaving, TheBackAndQuitButtonLeavesOnceWithTheRecordWritten) {
   s.tap("Upgrades/BubbleRow/BubbleUpgrade");
   s.tap("BackButtonQuit");
   ASSERT_TRUE(s.store().BackQuit);
-  EXPECT_EQ(BinarySerializer::Load<StoreManagerData>("storedata").BubbleUpgradePrice, 1200);
+  EXPECT_EQ(s.file<StoreManagerData>("storedata").BubbleUpgradePrice, 1200);
   // Were the leave done again on a later frame, the record would be written with this.
   s.store().bubblePrice = 5;
   s.w.frames(3);
-  EXPECT_EQ(BinarySerializer::Load<StoreManagerData>("storedata").BubbleUpgradePrice, 1200);
+  EXPECT_EQ(s.file<StoreManagerData>("storedata").BubbleUpgradePrice, 1200);
   s.w.seconds(0.3);
   EXPECT_EQ(s.w->activeSceneIndex(), 0);
   EXPECT_FALSE(s.w->failed()) << s.w->failure();
@@ -245,8 +245,8 @@ TEST(StoreLeaving, QuittingTheAppWritesTheStoreRecordAndTheCarouselsRecord) {
   s.store().cursorPrice = 4242;
   s.cars().playerData.Select[5] = true;
   s.w->quit();
-  EXPECT_EQ(BinarySerializer::Load<StoreManagerData>("storedata").CursorUpgradePrice, 4242);
-  EXPECT_TRUE(BinarySerializer::Load<PlayerData>("playerdata").Select[5]);
+  EXPECT_EQ(s.file<StoreManagerData>("storedata").CursorUpgradePrice, 4242);
+  EXPECT_TRUE(s.file<PlayerData>("playerdata").Select[5]);
 }
 
 }  // namespace
