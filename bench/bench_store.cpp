@@ -27,8 +27,8 @@ constexpr double kGoalMicros = 100;
 /// The store entered from the main menu, with a save folder of its own.
 struct StoreScene {
   explicit StoreScene(bool carousel) {
-    char pattern[] = "/tmp/tugdoll-bench-store-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tugdoll-bench-store-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
     folder = pattern;
     BinarySerializer::persistentDataPath = folder;
     td::World::Options o;
