@@ -41,6 +41,9 @@
 #include "game/power_ups/bubble.h"
 #include "game/power_ups/car_script.h"
 #include "game/power_ups/power_up_sliders.h"
+#include "game/store/cars_shop_changer.h"
+#include "game/store/player_shop_changer.h"
+#include "game/store/store_manager.h"
 #include "platform/core/reflection.h"
 
 // One line per behaviour class, grouped by subsystem.
@@ -94,4 +97,8 @@ void registerGameTypes(td::TypeRegistry& types) {
   types.add<MainMenuManager>();
   types.add<LevelSelectManager>();
   types.add<StorebuttonBehaviour>();
+  // Store
+  types.add<StoreManager>();
+  types.add<carsShopChanger>();
+  types.add<playerShopChanger>();
 }

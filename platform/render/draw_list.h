@@ -45,6 +45,9 @@ struct DrawCommand {
   float radial = 1;
   bool radialClockwise = true;
   int layer = 0;  // sorting key the list is already ordered by; kept for debugging
+  // Only the part inside this rectangle (screen pixels, origin top left) is drawn, when `clipped`.
+  bool clipped = false;
+  Vec2 clipMin, clipMax;
 };
 
 struct DrawList {

@@ -178,7 +178,7 @@ void ParticleSystem::onDisabled() {
 }
 
 void ParticleSystem::render(const RenderView& view, DrawListBuilder& out) {
-  if (state_.particles.empty()) return;
+  if (state_.particles.empty() || !drawInWorld) return;
   float aspect = 1, u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   if (!sprite.empty()) {
     try {

@@ -71,6 +71,8 @@ class ParticleSystem final : public Renderer {
   Space simulationSpace = Space::World;
   int maxParticles = 1000;
   Sprite sprite;
+  /// Drawn through the main camera; off when something else draws the particles (the interface).
+  bool drawInWorld = true;
 
   /// Starts emitting from the start of a cycle; no change while it plays.
   void play();

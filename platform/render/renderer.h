@@ -40,6 +40,9 @@ class DrawListBuilder {
   /// A fresh command of this kind, with every other field at its default.
   DrawCommand& add(DrawCommand::Kind kind);
   DrawList& list() { return list_; }
+  /// The number of commands added so far; the newest is at count() - 1.
+  size_t count() const { return used_; }
+  DrawCommand& at(size_t i) { return list_.commands[i]; }
 
  private:
   DrawList& list_;

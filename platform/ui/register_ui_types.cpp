@@ -5,8 +5,10 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_layout.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_particles.h"
 
 namespace td {
 
@@ -17,6 +19,8 @@ void registerUiTypes(TypeRegistry& types) {
   types.add<Text>();
   types.add<Button>();
   types.add<Slider>();
+  types.add<RectMask>();
+  types.add<UiParticles>();
 }
 
 }  // namespace td

@@ -7,6 +7,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/ui_service.h"
 
 namespace td {
@@ -23,7 +24,10 @@ void UiService::paint(DrawListBuilder& out) {
     for (const UiNode& n : nodes_)
       if (const Button* b = n.object->getComponent<Button>(); b && b->enabled())
         if (const Image* t = b->target()) looks.emplace_back(t, b);
-    for (const UiNode& n : nodes_)
+    maskClips(nodes_, clips_);
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+      const UiNode& n = nodes_[i];
+      const size_t first = out.count();
       forEachGraphic(*n.object, [&](Graphic& g) {
         if (!g.enabled()) return;
         ctx.look = nullptr;
@@ -31,6 +35,17 @@ void UiService::paint(DrawListBuilder& out) {
           if (target == &g) ctx.look = b;
         g.paint(n, ctx);
       });
+      if (!clips_[i]) continue;
+      // Canvas y runs up, the screen's down: the rectangle's top is its max y.
+      const Vec2 a = ctx.toScreen({clips_[i]->min.x, clips_[i]->max.y});
+      const Vec2 b = ctx.toScreen({clips_[i]->max.x, clips_[i]->min.y});
+      for (size_t k = first; k < out.count(); ++k) {
+        DrawCommand& d = out.at(k);
+        d.clipped = true;
+        d.clipMin = a;
+        d.clipMax = b;
+      }
+    }
   }
 }
 

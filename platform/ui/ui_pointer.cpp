@@ -9,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/ui_service.h"
 
 namespace td {
@@ -46,7 +47,11 @@ UiService::Hit UiService::hitTest(Vec2 screen) {
     Canvas& c = *it->canvas;
     const Vec2 p = screen / c.scaleFactor();
     layoutCanvas(c, nodes_);
+    maskClips(nodes_, clips_);
     for (auto n = nodes_.rbegin(); n != nodes_.rend(); ++n) {
+      // Masked away here: as if it were not there.
+      if (const auto& clip = clips_[static_cast<size_t>(nodes_.rend() - n) - 1]; clip && !clip->contains(p))
+        continue;
       bool taken = false;
       forEachGraphic(*n->object, [&](const Graphic& g) { taken = taken || g.takesPress(*n, p); });
       if (!taken) continue;

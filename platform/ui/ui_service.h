@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -69,6 +70,7 @@ class UiService final : public System {
   std::vector<CanvasEntry> canvases_;
   uint64_t nextSeq_ = 0;
   std::vector<UiNode> nodes_;
+  std::vector<std::optional<Rect>> clips_;  // what the masks above each node leave of it
   Handle<Button> pressed_;
   bool overPressed_ = false;
   bool pressOnInterface_ = false;

@@ -65,6 +65,17 @@ void PersistanceManager::SaveNow() {
   if (waitForEachSave) WaitForSaves();
 }
 
+void PersistanceManager::SaveOther(std::optional<PendingSave> save) {
+  if (!save) return;
+  if (!writer_) {
+    BinarySerializer::Report(BinarySerializer::Write(*save));
+    return;
+  }
+  reportSaves();
+  writer_->submit(std::move(*save));
+  if (waitForEachSave) WaitForSaves();
+}
+
 void PersistanceManager::WaitForSaves() {
   if (!writer_) return;
   writer_->flush();

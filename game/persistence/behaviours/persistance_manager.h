@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "game/persistence/binary_serializer.h"
 #include "game/persistence/car_index_data.h"
 #include "game/session/game_event.h"
 #include "platform/audio/audio_clip.h"
@@ -30,6 +32,10 @@ class PersistanceManager : public td::Behaviour {
   void BuyButtons();
   /// Saves the record now rather than at the next periodic save (after a purchase); returns at once.
   void SaveNow();
+  /// Writes another record's save on the same thread, so that it too never holds up a frame and is on
+  /// the device when quitting or going to the background returns; returns at once. Nothing to save:
+  /// nothing happens.
+  void SaveOther(std::optional<PendingSave> save);
   /// Returns once every save asked for so far has reached the device, or failed.
   void WaitForSaves();
 

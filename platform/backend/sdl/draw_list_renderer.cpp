@@ -296,7 +296,22 @@ SDL_Rect DrawListRenderer::viewRect() const {
 
 void DrawListRenderer::commands(const DrawList& list) {
   const SDL_Rect view = viewRect();
+  bool clipping = false;
   for (const DrawCommand& c : list.commands) {
+    if (c.clipped) {
+      const Vec2 a = box_.toOutput(c.clipMin), b = box_.toOutput(c.clipMax);
+      const SDL_Rect want{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                          static_cast<int>(std::ceil(b.x - std::floor(a.x))),
+                          static_cast<int>(std::ceil(b.y - std::floor(a.y)))};
+      SDL_Rect clip{};
+      // Nothing of a command clipped away entirely is drawn.
+      if (!SDL_IntersectRect(&view, &want, &clip)) continue;
+      SDL_RenderSetClipRect(renderer_, &clip);
+      clipping = true;
+    } else if (clipping) {
+      SDL_RenderSetClipRect(renderer_, &view);
+      clipping = false;
+    }
     switch (c.kind) {
       case DrawCommand::Kind::Clear: {
         const SDL_Color k = toSdlColor(c.color);
@@ -321,6 +336,7 @@ void DrawListRenderer::commands(const DrawList& list) {
         break;
     }
   }
+  if (clipping) SDL_RenderSetClipRect(renderer_, &view);
 }
 
 void DrawListRenderer::drawOver(const DrawList& list) {

@@ -300,7 +300,7 @@ TEST_F(MenuStore, APressThatSlidesOffDoesNothing) {
   EXPECT_FALSE(m.w.get<StorebuttonBehaviour>("StoreEntrance").ClickedOnce);
 }
 
-TEST_F(MenuStore, TheEntranceIsUsedOnceAndTheFlightEndsInTheLoadersErrorWithoutAStore) {
+TEST_F(MenuStore, TheEntranceIsUsedOnceAndTheFlightEndsInTheStore) {
   m.w.press(entrance);
   m.w.frames(1);
   m.w.release();
@@ -314,8 +314,9 @@ TEST_F(MenuStore, TheEntranceIsUsedOnceAndTheFlightEndsInTheLoadersErrorWithoutA
   EXPECT_FALSE(clicked()) << "a used entrance took a second press";
   m.w.release();
   m.w.seconds(1.5);
-  ASSERT_TRUE(m.w->failed());
-  EXPECT_NE(m.w->failure().find("build index 1 holds no scene"), std::string::npos) << m.w->failure();
+  ASSERT_FALSE(m.w->failed()) << m.w->failure();
+  EXPECT_EQ(m.w->activeSceneIndex(), 1);
+  EXPECT_EQ(m.w->activeSceneName(), "Store");
 }
 
 TEST_F(MenuStore, TheStoreLoadsInTheBackgroundWhileTheMenuGoesOn) {

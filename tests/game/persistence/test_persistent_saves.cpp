@@ -147,6 +147,23 @@ TEST_F(PersistentSaves, GoingToTheBackgroundAndQuittingReturnOnlyWithTheSaveOnTh
   EXPECT_EQ(coinsOnDisk(), 1600);
 }
 
+TEST_F(PersistentSaves, AnotherRecordGoesThroughTheSameWriterAndIsOnTheDiskBeforeTheBackground) {
+  StoreManagerData store;
+  store.BubbleUpgradePrice = 1400;
+  held_.hold();
+  pm().SaveOther(BinarySerializer::Prepare(store, "storedata"));  // returns with the disk held
+  held_.awaitStuckWrite();
+  EXPECT_FALSE(held_.disk.contents("/data/GameData/storedata"));
+  held_.release();
+  world_->enterBackground();
+  auto bytes = held_.disk.contents("/data/GameData/storedata");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(decodeRecord<StoreManagerData>(std::as_bytes(std::span(bytes->data(), bytes->size())))
+                .BubbleUpgradePrice,
+            1400);
+  pm().SaveOther(std::nullopt);  // nothing to save: nothing happens
+}
+
 TEST_F(PersistentSaves, AFailingDiskIsToldOnceInTheGamesLog) {
   held_.disk.inject([](const std::string& op, const std::filesystem::path&) {
     return op == "write" ? std::make_error_code(std::errc::no_space_on_device) : std::error_code{};
