@@ -129,10 +129,11 @@ def panel(name, pos, size, children=(), anchor=(0.5, 0.5), pivot=None, color=Non
     return node(name, pos, [rl(size, anchor, pivot), image("panel.svg", color, sliced=True)], children)
 
 
-def counter(name, pos, icon, label_name):
+def counter(name, pos, icon, label_name, label_extra=()):
     return panel(name, pos, (250, 110), [
         node("Icon", (14, 0), [rl((80, 80), (0, 0.5), (0, 0.5)), image(icon)]),
-        node(label_name, (50, 0), [rl((-110, 0), (0, 0), anchor_max=(1, 1)), text("0", 56, align="left")]),
+        node(label_name, (50, 0), [rl((-110, 0), (0, 0), anchor_max=(1, 1)), text("0", 56, align="left"),
+                                   *label_extra]),
     ], anchor=(0, 1), pivot=(0, 1))
 
 
@@ -298,7 +299,9 @@ def scene():
             sparkles("Right", (860, -420), [1, 1, 1, 1]),
         ]),
         node("TopBar", comps=[rl((0, 0), (0, 0), anchor_max=(1, 1))], children=[
-            counter("CoinPanel", (30, -30), "icon_coin.svg", "CoinText"),
+            # The coin advert's reward plays "addCoins" on the balance.
+            counter("CoinPanel", (30, -30), "icon_coin.svg", "CoinText",
+                    [{"type": "Animator", "controller": "coin_label"}]),
             counter("BubblesLeft", (310, -30), "icon_bubble.svg", "Count"),
             counter("CarsLeft", (590, -30), "icon_car.svg", "Count"),
         ]),
@@ -308,8 +311,9 @@ def scene():
             icon_button("GetBubblePanel", (-300, -320), 170, "icon_bubble.svg", "GetBubblePanel"),
             icon_button("GetCarPanel", (-100, -320), 170, "icon_car.svg", "GetCarPanel"),
             node("RefillCaption", (-200, -440), [rl((420, 60)), text("Refills", 44)]),
-            # The rewarded coin advert's button goes here.
-            node("CoinAdSlot", (600, -320), [rl((380, 170))]),
+            node("CoinAdButton", (600, -320),
+                 [rl((380, 170), pivot=(0.5, 0.5)), {"type": "Rewarded_Coins", "kTextAnimator": "StoreCanvas/TopBar/CoinPanel/CoinText"}],
+                 template="coin_ad_button"),
         ]),
         node("VehiclesAndPlayer", comps=[rl((0, 0), (0, 0), anchor_max=(1, 1))], children=[
             icon_button("CarButton", (140, -320), 170, "icon_car.svg", "CarButton"),
