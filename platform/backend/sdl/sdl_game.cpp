@@ -83,7 +83,8 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
       const std::filesystem::path file(options.fontFile);
       fonts = FontSet::load(FolderContent(file.parent_path()), file.filename().string(), options.fontFile);
     }
-    renderer = std::make_unique<DrawListRenderer>(window->renderer(), firstWorld.content(), std::move(fonts), log);
+    renderer =
+        std::make_unique<DrawListRenderer>(window->renderer(), firstWorld.content(), std::move(fonts), log);
   } catch (const SdlError& e) {
     result.ok = false;
     result.error = e.what();
