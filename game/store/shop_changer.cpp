@@ -150,6 +150,7 @@ template <class Record>
 void ShopChanger<Record>::onEnabled() {
   // The first enable comes before start-up, which does all of this itself.
   if (!started_) return;
+  fingerTracked_ = mouseDown_ = false;
   loadRecord();
   showInUse();
 }
@@ -266,12 +267,16 @@ void ShopChanger<Record>::gestures() {
   auto touch = [this](td::TouchPhase phase, td::Vec2 p) {
     if (phase == td::TouchPhase::Began) {
       fingerUp = fingerDown = p;
+      fingerTracked_ = true;
+    } else if (!fingerTracked_) {
+      return;
     } else if (phase == td::TouchPhase::Moved) {
       if (detectSwipeOnlyAfterRelease) return;
       fingerDown = p;
       swipeCheck();
     } else if (phase == td::TouchPhase::Ended) {
       fingerDown = p;
+      fingerTracked_ = false;
       swipeCheck();
     }
   };

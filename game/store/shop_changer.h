@@ -121,6 +121,9 @@ class ShopChanger : public td::Behaviour {
   std::string lastSavedPath_;
   /// The mouse as a finger: where it was last frame while held.
   bool mouseDown_ = false;
+  // A finger counts from a touch that began while the carousel was shown: one that began on the button
+  // that opened it, or ended after it was hidden, must not swipe.
+  bool fingerTracked_ = false;
   td::Vec2 mouseAt_;
 };
 

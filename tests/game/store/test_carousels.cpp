@@ -88,6 +88,22 @@ TEST(CarouselSwipes, TheMouseDragsLikeAFinger) {
   EXPECT_EQ(s.players().clicks, 1);
 }
 
+TEST(CarouselSwipes, OnlyATouchThatBeganWhileShownSwipes) {
+  Store s;
+  openCars(s, 0);
+  // A finger comes down on the carousel, the view is left and opened again, and the finger lifts far
+  // away: that was no swipe on the carousel shown now.
+  s.w.input().feedTouch(0, td::TouchPhase::Began, {1700, 900});
+  s.w.frames(1);
+  s.store().BackButton();
+  s.w.frames(1);
+  s.store().CarButton();
+  s.w.frames(1);
+  s.w.input().feedTouch(0, td::TouchPhase::Ended, {200, 900});
+  s.w.frames(1);
+  EXPECT_EQ(s.cars().clicks, 0);
+}
+
 TEST(CarouselScroll, TheEndsKeepTheIndexAndTheRowSlidesToTheItemShown) {
   Store s;
   openCars(s, 0);
