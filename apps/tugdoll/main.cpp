@@ -140,11 +140,16 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   const bool mute = cl.mute;
   // SDL's file streams read the content, also from inside an Android package.
   setup.content = std::make_shared<td::SdlContent>(setup.contentDir);
-  setup.beforeFirstScene = [mute](td::World& w) {
+  const bool recording = cl.record.has_value();
+  setup.beforeFirstScene = [mute, recording](td::World& w) {
     w.log().echoTo(stderr);
     td::openAudioOutput(w, mute);
     auto& ads = w.service<td::AdService>();
-    ads.setProvider(std::make_unique<td::DesktopAdProvider>(w, ads.settings()));
+    // A recording replays headless, where an advert is watched at once: the window does the same.
+    if (recording)
+      ads.setProvider(std::make_unique<td::HeadlessAdProvider>(w, td::HeadlessAdProvider::Mode::Watch));
+    else
+      ads.setProvider(std::make_unique<td::DesktopAdProvider>(w, ads.settings()));
   };
   if (cl.record) return runRecording(cl, setup);
   std::unique_ptr<td::World> world;
