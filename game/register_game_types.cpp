@@ -36,6 +36,7 @@
 #include "game/power_ups/bubble.h"
 #include "game/power_ups/car_script.h"
 #include "game/power_ups/power_up_sliders.h"
+#include "game/settings/game_settings.h"
 #include "platform/core/reflection.h"
 
 // One line per behaviour class, grouped by subsystem.
@@ -49,6 +50,7 @@ void registerGameTypes(td::TypeRegistry& types) {
   types.add<StartAgain>();
   // Persistence
   types.add<PersistanceManager>();
+  types.add<GameSettings>();
   // Player control
   types.add<Camera_Script>();
   types.add<cursorTimeOutSlider>();

@@ -3,7 +3,7 @@
 //
 //   tugdoll [--headless] [--scene INDEX|NAME] [--frames N] [--dt SECONDS] [--seed N] [--screen WxH]
 //           [--data-dir DIR] [--input FILE] [--trace NAME[,NAME...]] [--content DIR] [--font FILE]
-//           [--window WxH] [--software-renderer] [--mute] [--overlay]
+//           [--window WxH] [--software-renderer] [--mute] [--overlay] [--fullscreen]
 //   tugdoll --check-content [--content DIR]
 //   tugdoll --version
 #pragma once
@@ -41,6 +41,7 @@ struct CommandLine {
   int windowWidth = 1280, windowHeight = 720;
   bool softwareRenderer = false;
   bool mute = false;
+  bool fullscreen = false;
   bool overlay = false;
 };
 

@@ -105,6 +105,8 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   options.fixedDt = cl.dt;
   options.screenshot = cl.screenshot.value_or("");
   options.overlay = cl.overlay;
+  options.fullscreen = cl.fullscreen;
+  options.referenceScreen = setup.screen;
   options.stop = stopSignalled;
   const td::SdlGameResult result =
       td::SdlGame::run(*world, options, drawListSource(), textMetricsSink(), physicsOverlay());

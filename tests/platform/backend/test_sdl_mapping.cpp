@@ -8,6 +8,7 @@
 #include "platform/backend/sdl/draw_list_renderer.h"
 #include "platform/backend/sdl/image_cache.h"
 #include "platform/backend/sdl/letterbox.h"
+#include "platform/backend/sdl/sdl_game.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/core/world.h"
 
@@ -287,6 +288,23 @@ TEST(SvgSizedTo, ResizesTheRootToStretchItsDrawingOverExactlyThatSize) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(td::svgSizedTo(c.svg, 120, 80), c.want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenFor, AWiderOutputWidensTheScreenAndANarrowerOneKeepsIt) {
+  struct Case {
+    td::Vec2 output, screen;
+  } cases[] = {
+      {{1280, 720}, {1920, 1080}},                               // the reference's own shape
+      {{2400, 1080}, {2400, 1080}},                              // a 20:9 phone
+      {{1200, 540}, {2400, 1080}},  {{960, 720}, {1920, 1080}},  // 4:3 keeps the reference, with bars
+      {{0, 0}, {1920, 1080}},                                    // a minimised window
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(td::screenFor(c.output, {1920, 1080}), c.screen) << c.output.x << "x" << c.output.y;
 }
 
 }  // namespace
