@@ -14,9 +14,12 @@
 #include "apps/tugdoll/render_hookup.h"
 #include "apps/tugdoll/stop_signals.h"
 #include "game/persistence/behaviours/persistance_manager.h"
+#include "game/persistence/binary_serializer.h"
 #include "platform/backend/headless/headless_runner.h"
+#include "platform/backend/sdl/platform_log.h"
 #include "platform/backend/sdl/sdl_content.h"
 #include "platform/backend/sdl/sdl_game.h"
+#include "platform/storage/log_file.h"
 
 #ifndef TUGDOLL_CONTENT_DIR
 #define TUGDOLL_CONTENT_DIR "content"
@@ -87,7 +90,13 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   const bool mute = cl.mute;
   setup.content = std::make_shared<td::SdlContent>(setup.contentDir);
   setup.beforeFirstScene = [mute](td::World& w) {
-    w.log().echoTo(stderr);
+    td::echoToPlatformLog(w.log());
+    auto file = std::make_shared<td::LogFile>(BinarySerializer::persistentDataPath);
+    if (file->ok())
+      w.log().addSink(
+          [file](td::LogLevel level, std::string_view line) { file->write(td::logLevelName(level), line); });
+    else
+      w.log().write(td::LogLevel::Warning, "Log file: " + file->error() + "; the log goes on without it");
     td::openAudioOutput(w, mute);
   };
   std::unique_ptr<td::World> world;

@@ -56,7 +56,7 @@ void openAudioOutput(World& world, bool mute) {
   if (device) {
     audio.setDevice(std::move(device));
   } else {
-    world.log().write("Audio: " + why + "; the game goes on without sound");
+    world.log().write(LogLevel::Warning, "Audio: " + why + "; the game goes on without sound");
     audio.setDevice(std::make_unique<HeadlessAudioDevice>(false));
   }
 }
@@ -69,7 +69,8 @@ void reopenAudioOutput(World& world) {
     world.log().write("Audio: the output device went away; the sound goes to the default one now");
     world.service<AudioService>().setDevice(std::move(device));
   } else {
-    world.log().write("Audio: the output device went away (" + why + "); the game goes on without sound");
+    world.log().write(LogLevel::Warning,
+                      "Audio: the output device went away (" + why + "); the game goes on without sound");
     world.service<AudioService>().setDevice(std::make_unique<HeadlessAudioDevice>(false));
   }
 }

@@ -1,13 +1,12 @@
 // The settings panel in the real game: from the menu and the pause panel, onto the mixer and the display,
 // and kept for the next run.
-#include "game/settings/game_settings.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "game/level_flow/game_manager.h"
+#include "game/settings/game_settings.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/display.h"
 #include "platform/storage/preferences.h"
