@@ -88,6 +88,10 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   setup.seed =
       cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   const bool mute = cl.mute;
+#if defined(__ANDROID__)
+  // The content is packed in the app as its assets, which SDL opens by their relative paths.
+  setup.contentDir.clear();
+#endif
   setup.content = std::make_shared<td::SdlContent>(setup.contentDir);
   setup.beforeFirstScene = [mute](td::World& w) {
     td::echoToPlatformLog(w.log());

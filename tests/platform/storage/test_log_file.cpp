@@ -1,8 +1,7 @@
 // The log file of the data folder: appended across runs, one record a line, rotated at its limit.
-#include "platform/storage/log_file.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/storage/log_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
