@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/audio/audio_service.h"
 #include "platform/backend/sdl/draw_list_renderer.h"
 #include "platform/backend/sdl/image_cache.h"
 #include "platform/backend/sdl/letterbox.h"
@@ -305,6 +306,36 @@ TEST(ScreenFor, AWiderOutputWidensTheScreenAndANarrowerOneKeepsIt) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(td::screenFor(c.output, {1920, 1080}), c.screen) << c.output.x << "x" << c.output.y;
+}
+
+}  // namespace
+
+namespace {
+
+// An output that went away, as a headset unplugged leaves it.
+class LostDevice final : public td::AudioDevice {
+ public:
+  void play(td::VoiceId, const td::AudioClipRef&, const td::VoiceSettings&,
+            const td::VoiceContext&) override {}
+  void stop(td::VoiceId, const td::VoiceContext&) override {}
+  void change(td::VoiceId, const td::VoiceSettings&) override {}
+  bool isPlaying(td::VoiceId) const override { return false; }
+  void release(td::VoiceId) override {}
+  bool lost() const override { return true; }
+};
+
+TEST(AudioOutput, ALostOutputIsReopenedOrTheGameGoesOnSilentWithOneLine) {
+  td::World world;
+  td::AudioService& audio = world.service<td::AudioService>();
+  audio.setDevice(std::make_unique<LostDevice>());
+  audio.setMuted(true);
+  td::reopenAudioOutput(world);
+  // Whether this machine has an output or not: one line, a device that works, the settings kept.
+  ASSERT_EQ(world.log().lines().size(), 1u);
+  EXPECT_EQ(world.log().lines()[0].rfind("Audio: the output device went away", 0), 0u)
+      << world.log().lines()[0];
+  EXPECT_FALSE(audio.device().lost());
+  EXPECT_TRUE(audio.muted());
 }
 
 }  // namespace
