@@ -44,6 +44,7 @@
 #include "game/store/cars_shop_changer.h"
 #include "game/store/player_shop_changer.h"
 #include "game/store/store_manager.h"
+#include "game/settings/game_settings.h"
 #include "platform/core/reflection.h"
 
 // One line per behaviour class, grouped by subsystem.
@@ -58,6 +59,7 @@ void registerGameTypes(td::TypeRegistry& types) {
   types.add<StartAgain>();
   // Persistence
   types.add<PersistanceManager>();
+  types.add<GameSettings>();
   // Player control
   types.add<Camera_Script>();
   types.add<cursorTimeOutSlider>();

@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
 # Tries the game as a packager would: installs the build into a temporary prefix, moves the prefix
 # elsewhere and runs the installed game from an unrelated folder, headless for a few frames. With
-# --deb it also makes the Debian package and runs the game unpacked from it.
-#   scripts/check_install.sh BUILD_DIR [--deb]
+# --deb it also makes the Debian package and runs the game unpacked from it. With --hide-source the
+# source tree's content folder is moved away while the installed games run (and put back after), so
+# they cannot fall back on it; nothing else may use the source tree meanwhile.
+#   scripts/check_install.sh BUILD_DIR [--deb] [--hide-source]
 set -euo pipefail
 build=$(cd "$1" && pwd)
-deb=${2:-}
+shift
+deb=no hide=no
+for arg in "$@"; do
+  case $arg in
+    --deb) deb=yes ;;
+    --hide-source) hide=yes ;;
+    *) echo "check_install: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
+source_content=$(cd "$(dirname "$0")/.." && pwd)/content
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+cleanup() {
+  if [ -d "$tmp/source-content" ]; then mv "$tmp/source-content" "$source_content"; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
 
 fail() {
   echo "check_install: $*" >&2
@@ -33,14 +48,18 @@ try_prefix() {
   done
 }
 
+# Everything is installed and packaged first: both read the source tree's content.
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 mv "$tmp/prefix" "$tmp/moved"
-try_prefix "$tmp/moved" bin
-
-if [ "$deb" = --deb ]; then
-  (cd "$build" && cpack -G DEB -B "$tmp/package" >/dev/null) || fail "cpack -G DEB failed"
+if [ $deb = yes ]; then
+  (cd "$build" && cpack -G DEB -B "$tmp/package" >/dev/null 2>&1) || fail "cpack -G DEB failed"
   package=$(ls "$tmp"/package/*.deb)
   dpkg-deb -x "$package" "$tmp/unpacked"
+fi
+if [ $hide = yes ]; then mv "$source_content" "$tmp/source-content"; fi
+
+try_prefix "$tmp/moved" bin
+if [ $deb = yes ]; then
   try_prefix "$tmp/unpacked/usr" bin
   echo "check_install: $(basename "$package") installs a game that runs from anywhere"
 fi

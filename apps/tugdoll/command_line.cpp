@@ -131,6 +131,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   app.add_option("--font", cl.font, wrap("Font file for text [default: DejaVu Sans]"))->type_name("FILE");
   app.add_flag("--software-renderer", cl.softwareRenderer, wrap("Draw without the graphics card"));
   app.add_flag("--mute", cl.mute, wrap("Open no audio output"));
+  app.add_flag("--fullscreen", cl.fullscreen, wrap("Start filling the display; F11 switches"));
   app.add_flag("--overlay", cl.overlay, wrap("Start with the debug overlay (F3) shown"));
   app.add_option("--record", cl.record,
                  wrap("Window: write the player's input as an input script for --input, at 1/60 s per frame; "
@@ -214,6 +215,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
       throw UsageError("--screenshot: needs --frames N, the frame to take it after");
   } else {
     if (cl.screenshot) throw UsageError("--screenshot: there is no window with --headless");
+    if (cl.fullscreen) throw UsageError("--fullscreen: there is no window with --headless");
   }
   return cl;
 }

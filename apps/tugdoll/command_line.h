@@ -5,6 +5,7 @@
 //           [--data-dir DIR] [--input FILE] [--trace NAME[,NAME...]]
 //           [--adverts watch|close|fail] [--content DIR] [--font FILE]
 //           [--window WxH] [--software-renderer] [--mute] [--overlay] [--record FILE]
+//           [--fullscreen]
 //   tugdoll --check-content [--content DIR]
 //   tugdoll --version
 #pragma once
@@ -44,6 +45,7 @@ struct CommandLine {
   int windowWidth = 1280, windowHeight = 720;
   bool softwareRenderer = false;
   bool mute = false;
+  bool fullscreen = false;
   bool overlay = false;
 };
 

@@ -18,10 +18,13 @@
 #include "platform/ads/ad_service.h"
 #include "platform/ads/desktop_ad_provider.h"
 #include "platform/ads/headless_ad_provider.h"
+#include "game/persistence/binary_serializer.h"
 #include "platform/backend/headless/headless_runner.h"
+#include "platform/backend/sdl/platform_log.h"
 #include "platform/backend/sdl/sdl_content.h"
 #include "platform/backend/sdl/sdl_game.h"
 #include "platform/render/render_service.h"
+#include "platform/storage/log_file.h"
 
 #ifndef TUGDOLL_CONTENT_DIR
 #define TUGDOLL_CONTENT_DIR "content"
@@ -92,7 +95,7 @@ int runContentCheck(const CommandLine& cl) {
   return check.problems.empty() ? 0 : 1;
 }
 
-td::SdlGameOptions windowOptions(const CommandLine& cl) {
+td::SdlGameOptions windowOptions(const CommandLine& cl, const GameSetup& setup) {
   td::SdlGameOptions options;
   options.window.width = cl.windowWidth;
   options.window.height = cl.windowHeight;
@@ -102,6 +105,8 @@ td::SdlGameOptions windowOptions(const CommandLine& cl) {
   options.fixedDt = cl.dt;
   options.screenshot = cl.screenshot.value_or("");
   options.overlay = cl.overlay;
+  options.fullscreen = cl.fullscreen;
+  options.referenceScreen = setup.screen;
   options.stop = stopSignalled;
   return options;
 }
@@ -114,7 +119,7 @@ int runRecording(const CommandLine& cl, const GameSetup& setup) {
   } catch (const SetupError& e) {
     return fail(1, e.what());
   }
-  td::SdlGameOptions options = windowOptions(cl);
+  td::SdlGameOptions options = windowOptions(cl, setup);
   options.fixedDt = 1.0 / 60.0;
   options.realTime = true;
   drawBetweenSteps(session->firstWorld());
@@ -138,11 +143,21 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   setup.seed =
       cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   const bool mute = cl.mute;
+#if defined(__ANDROID__)
+  // The content is packed in the app as its assets, which SDL opens by their relative paths.
+  setup.contentDir.clear();
+#endif
   // SDL's file streams read the content, also from inside an Android package.
   setup.content = std::make_shared<td::SdlContent>(setup.contentDir);
   const bool recording = cl.record.has_value();
   setup.beforeFirstScene = [mute, recording](td::World& w) {
-    w.log().echoTo(stderr);
+    td::echoToPlatformLog(w.log());
+    auto file = std::make_shared<td::LogFile>(BinarySerializer::persistentDataPath);
+    if (file->ok())
+      w.log().addSink(
+          [file](td::LogLevel level, std::string_view line) { file->write(td::logLevelName(level), line); });
+    else
+      w.log().write(td::LogLevel::Warning, "Log file: " + file->error() + "; the log goes on without it");
     td::openAudioOutput(w, mute);
     auto& ads = w.service<td::AdService>();
     // A recording replays headless, where an advert is watched at once: the window does the same.
@@ -160,7 +175,7 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
   }
   drawBetweenSteps(*world);
   const td::SdlGameResult result =
-      td::SdlGame::run(*world, windowOptions(cl), drawListSource(), textMetricsSink(), physicsOverlay());
+      td::SdlGame::run(*world, windowOptions(cl, setup), drawListSource(), textMetricsSink(), physicsOverlay());
   tearDownGame();
   if (!result.ok) return fail(1, result.error);
   return 0;

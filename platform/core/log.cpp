@@ -4,7 +4,19 @@
 
 namespace td {
 
-void Log::write(std::string_view line) {
+const char* logLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Info:
+      break;
+  }
+  return "info";
+}
+
+void Log::write(LogLevel level, std::string_view line) {
   // The oldest half goes in one step, so each line costs its move once on average.
   if (lines_.size() >= kMaxLines) {
     const size_t drop = lines_.size() - kMaxLines / 2;
@@ -13,6 +25,7 @@ void Log::write(std::string_view line) {
   }
   lines_.emplace_back(line);
   if (echo_) std::fprintf(echo_, "%.*s\n", static_cast<int>(line.size()), line.data());
+  for (const Sink& s : sinks_) s(level, line);
 }
 
 std::vector<std::string> Log::takeNew() {

@@ -615,7 +615,7 @@ void World::tellCreated(void (Component::*handler)()) {
 
 void World::fail(const std::string& message) {
   if (failure_.empty()) failure_ = message;
-  log_.write(message);
+  log_.write(LogLevel::Error, message);
 }
 
 // ---- scenes ----

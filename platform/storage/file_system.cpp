@@ -11,6 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Phones' C library declares renameat2 from API level 30 on, though the kernel's flags are seen below it;
+// there the swap is reported unsupported and no-replace looks before renaming.
+#if defined(__ANDROID__) && __ANDROID_API__ < 30
+#define TD_HAS_RENAMEAT2 0
+#else
+#define TD_HAS_RENAMEAT2 1
+#endif
+
 namespace td {
 
 std::string_view describe(FileKind kind) {
@@ -137,7 +145,7 @@ class PosixFileSystem final : public FileSystem {
 
   bool exchange(const std::filesystem::path& a, const std::filesystem::path& b,
                 std::error_code& ec) override {
-#if defined(RENAME_EXCHANGE)
+#if defined(RENAME_EXCHANGE) && TD_HAS_RENAMEAT2
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return true;
     if (errno == EINVAL || errno == ENOSYS) {
       ec = std::make_error_code(std::errc::not_supported);
@@ -154,7 +162,7 @@ class PosixFileSystem final : public FileSystem {
 
   bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
                        std::error_code& ec) override {
-#if defined(RENAME_NOREPLACE)
+#if defined(RENAME_NOREPLACE) && TD_HAS_RENAMEAT2
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) {
       ec = lastError();

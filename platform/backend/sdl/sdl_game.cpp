@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/sdl_game.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "platform/backend/sdl/draw_list_renderer.h"
 #include "platform/backend/sdl/sdl_error.h"
 #include "platform/backend/sdl/sdl_input.h"
+#include "platform/core/display.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 
@@ -36,6 +38,13 @@ double seconds(Uint64 ticks) {
 
 }  // namespace
 
+Vec2 screenFor(Vec2 output, Vec2 reference) {
+  if (!(output.x > 0) || !(output.y > 0) || !(reference.y > 0)) return reference;
+  const float aspect = output.x / output.y;
+  if (aspect <= reference.x / reference.y) return reference;
+  return {std::round(reference.y * aspect), reference.y};
+}
+
 void openAudioOutput(World& world, bool mute) {
   AudioService& audio = world.service<AudioService>();
   if (mute) {
@@ -47,7 +56,7 @@ void openAudioOutput(World& world, bool mute) {
   if (device) {
     audio.setDevice(std::move(device));
   } else {
-    world.log().write("Audio: " + why + "; the game goes on without sound");
+    world.log().write(LogLevel::Warning, "Audio: " + why + "; the game goes on without sound");
     audio.setDevice(std::make_unique<HeadlessAudioDevice>(false));
   }
 }
@@ -60,7 +69,8 @@ void reopenAudioOutput(World& world) {
     world.log().write("Audio: the output device went away; the sound goes to the default one now");
     world.service<AudioService>().setDevice(std::move(device));
   } else {
-    world.log().write("Audio: the output device went away (" + why + "); the game goes on without sound");
+    world.log().write(LogLevel::Warning,
+                      "Audio: the output device went away (" + why + "); the game goes on without sound");
     world.service<AudioService>().setDevice(std::make_unique<HeadlessAudioDevice>(false));
   }
 }
@@ -107,12 +117,26 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
   DrawList empty, extra;
   const double frameBudget = 1.0 / 60.0;  // without vsync, do not spin faster than a display would
 
+  if (options.fullscreen) firstWorld.service<Display>().setFullscreen(true);
+  const Vec2 reference =
+      options.referenceScreen.x > 0 ? options.referenceScreen : firstWorld.service<Input>().screenSize();
+
   Uint64 last = SDL_GetPerformanceCounter();
   while (current && !current->quitRequested()) {
     World& world = *current;
     Input& input = world.service<Input>();
     StepClock& clock = world.service<StepClock>();
+    Display& display = world.service<Display>();
+    if (display.fullscreen() != window->fullscreen()) {
+      std::string why;
+      if (!window->setFullscreen(display.fullscreen(), why)) {
+        log("Window: cannot switch fullscreen (" + why + ")");
+        display.setFullscreen(window->fullscreen());
+      }
+    }
     const Vec2 win = window->windowSize(), out = window->outputSize();
+    const Vec2 screen = screenFor(out, reference);
+    if (screen != input.screenSize()) input.setScreenSize(screen);
     const Vec2 ratio{win.x > 0 ? out.x / win.x : 1, win.y > 0 ? out.y / win.y : 1};
     events.setMapping(win, ratio, Letterbox::fit(out, input.screenSize()));
 
@@ -130,6 +154,8 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
         world.quit();
       else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
         overlay.toggle();
+      else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+        display.setFullscreen(!display.fullscreen());
       else
         events.feed(e, input);
     }
@@ -197,6 +223,7 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
       if (next != current) {
         current = next;
         hookUp(*current);
+        current->service<Display>().setFullscreen(window->fullscreen());
       }
     }
   }

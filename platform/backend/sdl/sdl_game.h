@@ -24,6 +24,10 @@ struct SdlGameOptions {
   bool overlay = false;           // start with the F3 overlay shown
   /// Keep to the display's pace even with `fixedDt` (a run played by hand at a fixed frame time).
   bool realTime = false;
+  bool fullscreen = false;        // start filling the display (F11 switches)
+  /// The game's reference screen; a window wider than it widens the screen to its own shape (no side
+  /// bars on long phones), a narrower one keeps it and shows bars. Zero: the input's screen at the start.
+  Vec2 referenceScreen{0, 0};
   /// Asked before each frame; true quits through the world, as closing the window does (a stop signal).
   std::function<bool()> stop;
   /// Called after each frame with the world that ran it; returns the world to go on with, which may be
@@ -45,6 +49,10 @@ struct SdlGameResult {
   std::string error;  // one line
   long long frames = 0;
 };
+
+/// The game's screen for an output of this size: the reference, widened to the output's shape when the
+/// output is wider (the height stays, so the interface keeps its size and its anchors).
+Vec2 screenFor(Vec2 output, Vec2 reference);
 
 /// Points the world's audio at the desktop's output (OpenAL), or at silence when muted or when there is
 /// no output (said in one log line). Call before the first scene, so that sounds of its creation play.

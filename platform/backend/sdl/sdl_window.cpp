@@ -113,4 +113,16 @@ bool SdlWindow::setIcon(const std::string& imageBytes, std::string& why) {
   return true;
 }
 
+bool SdlWindow::setFullscreen(bool on, std::string& why) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+bool SdlWindow::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 }  // namespace td

@@ -42,6 +42,9 @@ class SdlWindow {
   /// Writes what has been drawn since the last present as a PNG; false with `why` on failure. Call
   /// before present.
   bool saveScreenshot(const std::string& file, std::string& why) const;
+  /// Fills the display (at its own resolution) or goes back to the window; false with `why` on failure.
+  bool setFullscreen(bool on, std::string& why);
+  bool fullscreen() const;
   /// Shows the image (an SVG document's or a bitmap's bytes) as the window's icon; false with `why`
   /// when it cannot be read.
   bool setIcon(const std::string& imageBytes, std::string& why);

@@ -406,6 +406,31 @@ TEST_F(SdlDrawingTest, VectorImagesRasteriseOnceForEachSizeTheyShowAndMissingOne
   EXPECT_EQ(log_[0].rfind("Image sprites/missing.svg: ", 0), 0u) << log_[0];
 }
 
+TEST_F(SdlDrawingTest, AfterTheRendererLostItsTexturesTheyAreMadeAgainAsTheyAreDrawn) {
+  td::DrawList list;
+  list.commands.push_back(clear({0, 0, 0, 1}));
+  list.commands.push_back(sprite("sprites/white.svg", {960, 540}, {200, 200}));
+  td::DrawCommand label;
+  label.kind = td::DrawCommand::Kind::Text;
+  label.text = "LOST";
+  label.a = {200, 200};
+  label.size1 = 60;
+  label.color = {1, 1, 1, 1};
+  list.commands.push_back(label);
+  draw(list);
+  ASSERT_GT(renderer_->images().textureCount(), 0u);
+  ASSERT_GT(renderer_->texts().runCount(), 0u);
+  const size_t loads = renderer_->images().loads();
+  renderer_->images().dropTextures();
+  renderer_->texts().dropTextures();
+  EXPECT_EQ(renderer_->images().textureCount(), 0u);
+  EXPECT_EQ(renderer_->texts().runCount(), 0u);
+  draw(list);
+  EXPECT_GT(renderer_->images().loads(), loads);
+  EXPECT_TRUE(near(ref(960, 540), {255, 255, 255}, 2));
+  EXPECT_GT(renderer_->texts().runCount(), 0u);
+}
+
 TEST_F(SdlDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) {
   drawsEveryTile();
 }

@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "platform/audio/audio_service.h"
 #include "platform/backend/sdl/draw_list_renderer.h"
 #include "platform/backend/sdl/image_cache.h"
 #include "platform/backend/sdl/letterbox.h"
+#include "platform/backend/sdl/sdl_game.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/core/world.h"
 
@@ -287,6 +289,53 @@ TEST(SvgSizedTo, ResizesTheRootToStretchItsDrawingOverExactlyThatSize) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(td::svgSizedTo(c.svg, 120, 80), c.want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenFor, AWiderOutputWidensTheScreenAndANarrowerOneKeepsIt) {
+  struct Case {
+    td::Vec2 output, screen;
+  } cases[] = {
+      {{1280, 720}, {1920, 1080}},                               // the reference's own shape
+      {{2400, 1080}, {2400, 1080}},                              // a 20:9 phone
+      {{1200, 540}, {2400, 1080}},  {{960, 720}, {1920, 1080}},  // 4:3 keeps the reference, with bars
+      {{0, 0}, {1920, 1080}},                                    // a minimised window
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(td::screenFor(c.output, {1920, 1080}), c.screen) << c.output.x << "x" << c.output.y;
+}
+
+}  // namespace
+
+namespace {
+
+// An output that went away, as a headset unplugged leaves it.
+class LostDevice final : public td::AudioDevice {
+ public:
+  void play(td::VoiceId, const td::AudioClipRef&, const td::VoiceSettings&,
+            const td::VoiceContext&) override {}
+  void stop(td::VoiceId, const td::VoiceContext&) override {}
+  void change(td::VoiceId, const td::VoiceSettings&) override {}
+  bool isPlaying(td::VoiceId) const override { return false; }
+  void release(td::VoiceId) override {}
+  bool lost() const override { return true; }
+};
+
+TEST(AudioOutput, ALostOutputIsReopenedOrTheGameGoesOnSilentWithOneLine) {
+  td::World world;
+  td::AudioService& audio = world.service<td::AudioService>();
+  audio.setDevice(std::make_unique<LostDevice>());
+  audio.setMuted(true);
+  td::reopenAudioOutput(world);
+  // Whether this machine has an output or not: one line, a device that works, the settings kept.
+  ASSERT_EQ(world.log().lines().size(), 1u);
+  EXPECT_EQ(world.log().lines()[0].rfind("Audio: the output device went away", 0), 0u)
+      << world.log().lines()[0];
+  EXPECT_FALSE(audio.device().lost());
+  EXPECT_TRUE(audio.muted());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 
 TEST(Log, ALongRunKeepsTheLatestLinesAndTellsEachLineOnce) {
   td::Log log;
@@ -29,4 +30,18 @@ TEST(Log, ALongRunKeepsTheLatestLinesAndTellsEachLineOnce) {
   EXPECT_EQ(log.lines().back(), last);
   EXPECT_TRUE(log.contains("line " + std::to_string(5 * td::Log::kMaxLines - 100)));
   EXPECT_FALSE(log.contains("line 0"));
+}
+
+TEST(Log, SinksHearEveryLineWithItsLevelAndAFailureIsAnError) {
+  td::World world;
+  std::vector<std::pair<td::LogLevel, std::string>> heard;
+  world.log().addSink([&](td::LogLevel level, std::string_view line) { heard.emplace_back(level, line); });
+  world.log().write("plain");
+  world.log().write(td::LogLevel::Warning, "careful");
+  world.fail("broken");
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[0], std::make_pair(td::LogLevel::Info, std::string("plain")));
+  EXPECT_EQ(heard[1], std::make_pair(td::LogLevel::Warning, std::string("careful")));
+  EXPECT_EQ(heard[2], std::make_pair(td::LogLevel::Error, std::string("broken")));
+  EXPECT_EQ(world.log().lines().size(), 3u);  // the history keeps the text alone
 }

@@ -6,6 +6,7 @@
 
 #include "platform/storage/file_io.h"
 #include "platform/storage/storage_error.h"
+#include "tests/support/recording_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -65,6 +66,20 @@ TEST_F(FileIo, TheSpareHoldsThePreviousContents) {
   td::writeFileAtomically(dir_ / "g", bytesOf("first"), td::Durability::kPowerLoss,
                           td::Backup::kKeepPrevious);
   EXPECT_EQ(dir_.read("g"), "first");
+}
+
+// Phones below the C library's renameat2 (and file systems without the swap) say the swap is not
+// supported: the write goes on with a plain rename, keeping no spare.
+TEST(FileIoWithoutSwap, AnUnsupportedSwapStillReplacesTheFile) {
+  testsupport::RecordingFileSystem fs;
+  fs.seed("/data/f", "old");
+  fs.inject([](const std::string& op, const std::filesystem::path&) {
+    return op == "exchange" ? std::make_error_code(std::errc::not_supported) : std::error_code();
+  });
+  td::writeFileAtomically("/data/f", bytesOf("new"), td::Durability::kPowerLoss, td::Backup::kKeepPrevious,
+                          fs);
+  EXPECT_EQ(fs.contents("/data/f"), "new");
+  EXPECT_EQ(fs.contents(td::temporaryPathFor("/data/f")), std::nullopt);
 }
 
 TEST_F(FileIo, KeepingAsideNeverReplacesAnEarlierCopy) {
