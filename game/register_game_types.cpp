@@ -41,10 +41,10 @@
 #include "game/power_ups/bubble.h"
 #include "game/power_ups/car_script.h"
 #include "game/power_ups/power_up_sliders.h"
+#include "game/settings/game_settings.h"
 #include "game/store/cars_shop_changer.h"
 #include "game/store/player_shop_changer.h"
 #include "game/store/store_manager.h"
-#include "game/settings/game_settings.h"
 #include "platform/core/reflection.h"
 
 // One line per behaviour class, grouped by subsystem.

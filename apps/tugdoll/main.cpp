@@ -15,10 +15,10 @@
 #include "apps/tugdoll/render_hookup.h"
 #include "apps/tugdoll/stop_signals.h"
 #include "game/persistence/behaviours/persistance_manager.h"
+#include "game/persistence/binary_serializer.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/desktop_ad_provider.h"
 #include "platform/ads/headless_ad_provider.h"
-#include "game/persistence/binary_serializer.h"
 #include "platform/backend/headless/headless_runner.h"
 #include "platform/backend/sdl/platform_log.h"
 #include "platform/backend/sdl/sdl_content.h"
@@ -174,8 +174,8 @@ int runWindow(const CommandLine& cl, GameSetup setup) {
     return fail(1, e.what());
   }
   drawBetweenSteps(*world);
-  const td::SdlGameResult result =
-      td::SdlGame::run(*world, windowOptions(cl, setup), drawListSource(), textMetricsSink(), physicsOverlay());
+  const td::SdlGameResult result = td::SdlGame::run(*world, windowOptions(cl, setup), drawListSource(),
+                                                    textMetricsSink(), physicsOverlay());
   tearDownGame();
   if (!result.ok) return fail(1, result.error);
   return 0;

@@ -1,8 +1,7 @@
 #include "platform/ads/ad_service.h"
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/ads/headless_ad_provider.h"
 #include "platform/core/world.h"
@@ -13,7 +12,12 @@ AdService::AdService(World& world)
     : world_(world),
       provider_(std::make_unique<HeadlessAdProvider>(world, HeadlessAdProvider::Mode::Watch)) {}
 
-AdService::~AdService() = default;
+AdService::~AdService() {
+  // The provider's worker stops first; what still waits for the main thread then never runs, and its
+  // adverts (which hold the queue) go with it instead of keeping each other alive.
+  provider_.reset();
+  queue_->discard();
+}
 
 void AdService::setProvider(std::unique_ptr<AdProvider> provider) {
   if (provider) provider_ = std::move(provider);
@@ -22,17 +26,16 @@ void AdService::setProvider(std::unique_ptr<AdProvider> provider) {
 const AdSettings& AdService::settings() {
   if (settings_) return *settings_;
   settings_ = std::make_unique<AdSettings>();
-  if (world_.contentDir().empty()) return *settings_;
+  if (!world_.hasContent()) return *settings_;
   const std::string where = std::string("content/") + kSettingsFile;
-  const std::filesystem::path file = std::filesystem::path(world_.contentDir()) / kSettingsFile;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = world_.content().read(kSettingsFile);
+  if (!text) {
     // Content without adverts (a tool's or a test's) runs on the built-in units.
     world_.log().write(where + ": missing, using the built-in advert units");
     return *settings_;
   }
   try {
-    const nlohmann::json j = nlohmann::json::parse(in);
+    const nlohmann::json j = nlohmann::json::parse(*text);
     if (!j.is_object()) throw std::runtime_error("expected an object");
     AdSettings s;
     for (const auto& [key, v] : j.items()) {

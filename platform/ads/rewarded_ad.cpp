@@ -18,6 +18,18 @@ void MainThreadQueue::drain() {
   for (auto& fn : now) fn();
 }
 
+void MainThreadQueue::discard() {
+  // Destroyed outside the lock, and again until nothing is left: a dropped advert may post as it goes.
+  while (true) {
+    std::vector<std::function<void()>> dropped;
+    {
+      const std::lock_guard lock(mutex_);
+      if (calls_.empty()) return;
+      dropped.swap(calls_);
+    }
+  }
+}
+
 bool MainThreadQueue::empty() const {
   const std::lock_guard lock(mutex_);
   return calls_.empty();

@@ -20,6 +20,8 @@ class MainThreadQueue {
   /// Runs everything posted so far, in order; calls posted meanwhile wait for the next drain.
   void drain();
   bool empty() const;
+  /// Drops everything posted, unrun (the world that would have run it is going).
+  void discard();
 
  private:
   mutable std::mutex mutex_;

@@ -24,7 +24,7 @@ struct SdlGameOptions {
   bool overlay = false;           // start with the F3 overlay shown
   /// Keep to the display's pace even with `fixedDt` (a run played by hand at a fixed frame time).
   bool realTime = false;
-  bool fullscreen = false;        // start filling the display (F11 switches)
+  bool fullscreen = false;  // start filling the display (F11 switches)
   /// The game's reference screen; a window wider than it widens the screen to its own shape (no side
   /// bars on long phones), a narrower one keeps it and shows bars. Zero: the input's screen at the start.
   Vec2 referenceScreen{0, 0};

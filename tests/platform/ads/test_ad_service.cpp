@@ -82,6 +82,19 @@ TEST(AdService, AnAdvertDroppedBeforeItsEventsArriveHearsNothing) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST(AdService, AnAdvertStillWaitingForTheMainThreadGoesWithTheWorld) {
+  std::weak_ptr<td::RewardedAd> left;
+  {
+    td::World w;
+    auto ad = w.service<td::AdService>().createRewardedAd("unit");
+    left = ad;
+    // A worker hands its last reference to the main thread, and no frame comes to take it.
+    td::RewardedAd::releaseOnMainThread(std::move(ad));
+    ASSERT_FALSE(left.expired());
+  }
+  EXPECT_TRUE(left.expired()) << "the advert and the queue it waits in keep each other alive";
+}
+
 struct ModeCase {
   td::HeadlessAdProvider::Mode mode;
   std::vector<std::string> afterShow;
