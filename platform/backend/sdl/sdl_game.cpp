@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/sdl_game.h"
 
 #include <memory>
+#include <thread>
 
 #include "platform/audio/audio_service.h"
 #include "platform/audio/openal_audio_device.h"
@@ -29,6 +30,36 @@ class StepClock final : public System {
 double seconds(Uint64 ticks) {
   return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// Without vsync the loop keeps the display's cadence itself: each frame starts one refresh after the
+// one before on the performance counter, so frame times stay even instead of rounding to milliseconds.
+class FramePacer {
+ public:
+  explicit FramePacer(SDL_Window* window) {
+    int hz = 60;
+    SDL_DisplayMode mode;
+    if (const int d = SDL_GetWindowDisplayIndex(window);
+        d >= 0 && SDL_GetCurrentDisplayMode(d, &mode) == 0 && mode.refresh_rate > 0)
+      hz = mode.refresh_rate;
+    period_ = SDL_GetPerformanceFrequency() / static_cast<Uint64>(hz);
+  }
+  void waitAfter(Uint64 frameStart) {
+    next_ = next_ == 0 ? frameStart + period_ : next_ + period_;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= next_) {  // behind: go on at once, and count the cadence from here
+      next_ = now;
+      return;
+    }
+    // Sleep whole milliseconds short of the mark, then wait out the rest on the counter.
+    if (const double left = seconds(next_ - now); left > 0.002)
+      SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+    while (SDL_GetPerformanceCounter() < next_) std::this_thread::yield();
+  }
+
+ private:
+  Uint64 period_ = 0;
+  Uint64 next_ = 0;
+};
 
 }  // namespace
 
@@ -73,7 +104,7 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
   if (options.overlay) overlay.toggle();
   StepClock& clock = world.service<StepClock>();
   DrawList empty, extra;
-  const double frameBudget = 1.0 / 60.0;  // without vsync, do not spin faster than a display would
+  FramePacer pacer(window->window());
 
   Uint64 last = SDL_GetPerformanceCounter();
   while (!world.quitRequested()) {
@@ -143,10 +174,8 @@ SdlGameResult SdlGame::run(World& world, const SdlGameOptions& options, const Dr
       world.quit();
       break;
     }
-    if (!window->vsync() && !options.fixedDt) {
-      const double spent = seconds(SDL_GetPerformanceCounter() - start);
-      if (spent < frameBudget) SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
-    }
+    // The software renderer accepts the vsync flag but presents at once, so it is paced here too.
+    if ((!window->vsync() || window->softwareRenderer()) && !options.fixedDt) pacer.waitAfter(start);
   }
   return result;
 }
