@@ -17,6 +17,7 @@ td::TextMetricsSink textMetricsSink() {
 
 void drawBetweenSteps(td::World& world) {
   td::World* w = &world;
+  world.service<td::RenderService>().setCameraBetweenSteps(true);
   world.service<td::RenderService>().setAroundDrawing(
       [w] {
         if (auto* physics = w->findService<td::PhysicsWorld>())

@@ -5,6 +5,6 @@
 
 td::DrawListSource drawListSource();
 td::TextMetricsSink textMetricsSink();
-/// The window draws each moving body between its last two physics steps, by how far the game time is
-/// into the next one; the game itself only ever sees the stepped poses.
+/// The window draws each moving body, and the main camera, between their last two physics steps, by how
+/// far the game time is into the next one; the game itself only ever sees the stepped poses.
 void drawBetweenSteps(td::World& world);

@@ -21,7 +21,13 @@ class Transform {
   void setLocalScale(Vec3 s);
 
   /// World pose, composed through the parents (and kept until this pose, a parent's or the parent
-  /// changes).
+  /// changes). worldPose() hands all three at once, for code that reads them together every frame.
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale{1, 1, 1};
+  };
+  const WorldPose& worldPose() const;
   Vec3 position() const { return worldPose().position; }
   Quat rotation() const { return worldPose().rotation; }
   Vec3 lossyScale() const { return worldPose().scale; }
@@ -61,13 +67,7 @@ class Transform {
  private:
   friend class Object;
   friend class World;
-  struct WorldPose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale{1, 1, 1};
-  };
   void touch();
-  const WorldPose& worldPose() const;
 
   Object* owner_;
   Vec3 localPos_{};

@@ -67,6 +67,15 @@ RenderView RenderService::view() {
   return v;
 }
 
+void RenderService::simulate(double) {
+  if (!cameraBetweenSteps_) return;
+  Camera* cam = mainCamera();
+  const Vec2 at = cam ? cam->transform().position().xy() : Vec2{};
+  stepCamera_[0] = cam && cam == steppedCamera_.get() ? stepCamera_[1] : at;
+  stepCamera_[1] = at;
+  steppedCamera_.reset(cam);
+}
+
 void RenderService::add(Renderer* r) {
   for (const Entry& e : renderers_)
     if (e.r == r) return;
@@ -98,7 +107,11 @@ void RenderService::build() {
   DrawCommand& clear = out.add(DrawCommand::Kind::Clear);
   clear.color = cam ? cam->background : Color::black();
   if (cam) {
-    const RenderView v = view();
+    RenderView v = view();
+    if (cameraBetweenSteps_ && cam == steppedCamera_.get()) {
+      const float behind = 1 - static_cast<float>(world_.stepFraction());
+      v.camera = v.camera - (stepCamera_[1] - stepCamera_[0]) * behind;
+    }
     // The order holds from frame to frame unless a renderer came, went or changed its keys.
     if (sortedStale_) {
       sorted_ = renderers_;

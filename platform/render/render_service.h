@@ -46,6 +46,11 @@ class RenderService final : public System {
     beforeDrawing_ = std::move(before);
     afterDrawing_ = std::move(after);
   }
+  /// Draws the main camera between its poses at the last two physics steps, by how far the game time
+  /// is into the next one, as moving bodies are drawn; moves made outside the steps show as they are.
+  void setCameraBetweenSteps(bool on) { cameraBetweenSteps_ = on; }
+  /// Notes where the main camera is after each physics step.
+  void simulate(double step) override;
 
   /// Painters drawn after the world, in the order added (the interface adds one for all canvases).
   using Overlay = std::function<void(DrawListBuilder&)>;
@@ -75,6 +80,9 @@ class RenderService final : public System {
   uint64_t nextSeq_ = 0;
   std::vector<Overlay> overlays_;
   bool wanted_ = true;
+  bool cameraBetweenSteps_ = false;
+  Handle<Camera> steppedCamera_;  // the camera stepCamera_ follows
+  Vec2 stepCamera_[2];            // its position after the step before the last, and after the last
   std::function<void()> beforeDrawing_, afterDrawing_;
 };
 

@@ -59,9 +59,9 @@ void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
   }
   if (drawn.x <= 0 || drawn.y <= 0) return;
 
-  const Transform& t = transform();
-  const Quat rot = t.rotation();
-  const Vec3 scale = t.lossyScale();
+  const Transform::WorldPose& pose = transform().worldPose();
+  const Quat rot = pose.rotation;
+  const Vec3 scale = pose.scale;
   // The quad's axes in the world, so turns about y (a blade seen edge-on) and mirrors come out right.
   const Vec2 ax = rot.rotate({scale.x, 0, 0}).xy(), ay = rot.rotate({0, scale.y, 0}).xy();
   const float lx = ax.length(), ly = ay.length();
@@ -69,7 +69,7 @@ void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
   Vec2 offset{(0.5f - sprite_.pivot.x) * drawn.x, (0.5f - sprite_.pivot.y) * drawn.y};
   if (flipX) offset.x = -offset.x;
   if (flipY) offset.y = -offset.y;
-  const Vec2 centerWorld = t.position().xy() + ax * offset.x + ay * offset.y;
+  const Vec2 centerWorld = pose.position.xy() + ax * offset.x + ay * offset.y;
 
   const Vec2 center = view.toPixels(centerWorld);
   const Vec2 px{drawn.x * lx * view.pixelsPerUnit, drawn.y * ly * view.pixelsPerUnit};

@@ -51,9 +51,14 @@ UiNode childNode(const UiNode& parent, const Object& o) {
   const Vec2 ref{amin.x + (amax.x - amin.x) * pivot.x, amin.y + (amax.y - amin.y) * pivot.y};
   const Transform& t = o.transform();
   const Vec2 at = ref + t.localPosition().xy();
-  const float angle = t.localRotation().angleZ();
+  // Most of an interface is upright: the same values the trigonometry gives for no turn (a turn of -0
+  // degrees, as angleZ() reports it), without it.
+  const Quat q = t.localRotation();
+  const bool upright = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
+  const float angle = upright ? -0.0f : q.angleZ();
   const Vec3 sc = t.localScale();
-  const float c = std::cos(angle * kDeg2Rad), s = std::sin(angle * kDeg2Rad);
+  const float c = upright ? 1.0f : std::cos(angle * kDeg2Rad),
+              s = upright ? -0.0f : std::sin(angle * kDeg2Rad);
   const Affine2 local{c * sc.x, s * sc.x, -s * sc.y, c * sc.y, at.x, at.y};
   UiNode n;
   n.object = const_cast<Object*>(&o);

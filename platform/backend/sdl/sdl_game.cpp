@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/audio/audio_service.h"
 #include "platform/audio/openal_audio_device.h"
@@ -35,6 +36,36 @@ constexpr const char* kWindowIcon = "sprites/app_icon.svg";
 double seconds(Uint64 ticks) {
   return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// Without vsync the loop keeps the display's cadence itself: each frame starts one refresh after the
+// one before on the performance counter, so frame times stay even instead of rounding to milliseconds.
+class FramePacer {
+ public:
+  explicit FramePacer(SDL_Window* window) {
+    int hz = 60;
+    SDL_DisplayMode mode;
+    if (const int d = SDL_GetWindowDisplayIndex(window);
+        d >= 0 && SDL_GetCurrentDisplayMode(d, &mode) == 0 && mode.refresh_rate > 0)
+      hz = mode.refresh_rate;
+    period_ = SDL_GetPerformanceFrequency() / static_cast<Uint64>(hz);
+  }
+  void waitAfter(Uint64 frameStart) {
+    next_ = next_ == 0 ? frameStart + period_ : next_ + period_;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= next_) {  // behind: go on at once, and count the cadence from here
+      next_ = now;
+      return;
+    }
+    // Sleep whole milliseconds short of the mark, then wait out the rest on the counter.
+    if (const double left = seconds(next_ - now); left > 0.002)
+      SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+    while (SDL_GetPerformanceCounter() < next_) std::this_thread::yield();
+  }
+
+ private:
+  Uint64 period_ = 0;
+  Uint64 next_ = 0;
+};
 
 }  // namespace
 
@@ -115,7 +146,7 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
   DebugOverlay overlay;
   if (options.overlay) overlay.toggle();
   DrawList empty, extra;
-  const double frameBudget = 1.0 / 60.0;  // without vsync, do not spin faster than a display would
+  FramePacer pacer(window->window());
 
   if (options.fullscreen) firstWorld.service<Display>().setFullscreen(true);
   const Vec2 reference =
@@ -210,10 +241,10 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
       world.quit();
       break;
     }
-    if ((!window->vsync() && !options.fixedDt) || options.realTime) {
-      const double spent = seconds(SDL_GetPerformanceCounter() - start);
-      if (spent < frameBudget) SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
-    }
+    // The software renderer accepts the vsync flag but presents at once, so it is paced here too; a run
+    // played by hand at a fixed frame time keeps the display's pace as well.
+    if (((!window->vsync() || window->softwareRenderer()) && !options.fixedDt) || options.realTime)
+      pacer.waitAfter(start);
     if (options.nextWorld) {
       World* next = options.nextWorld(world);
       if (!next) {

@@ -113,4 +113,26 @@ TEST_F(DrawListTest, WithoutAMainCameraOnlyTheClearRemains) {
   EXPECT_EQ(list().commands[0].color, td::Color::black());
 }
 
+// A window draws the camera between its poses at the last two steps, as it draws moving bodies.
+TEST(CameraBetweenSteps, TheViewIsPartWayToWhereTheCameraStepped) {
+  auto world = rendertest::makeWorld();
+  rendertest::load(*world, R"({"objects":[
+    {"name":"Cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","size":5}]},
+    {"name":"Coin","components":[{"type":"SpriteRenderer","sprite":"sprites/coin.svg"}]}]})");
+  auto& render = world->service<td::RenderService>();
+  render.setCameraBetweenSteps(true);
+  auto coinX = [&] { return rendertest::drawn(*world).commands.at(1).center.x; };
+  world->frame(0.02);  // a step with the camera at 0
+  EXPECT_FLOAT_EQ(coinX(), 960);
+  world->find("Cam")->transform().setPosition({1, 0, -10});  // before the next step, as a follow script does
+  world->frame(0.03);                                        // that step and half of the next
+  EXPECT_NEAR(coinX(), 960 - 0.5f * 108, 1e-3);
+  world->frame(0.005);  // no step: three quarters into it
+  EXPECT_NEAR(coinX(), 960 - 0.75f * 108, 1e-3);
+  EXPECT_EQ(world->find("Cam")->transform().position().x, 1);  // the game sees where it stepped to
+  render.setCameraBetweenSteps(false);
+  world->frame(0.001);
+  EXPECT_NEAR(coinX(), 960 - 108, 1e-3);
+}
+
 }  // namespace
