@@ -28,7 +28,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "bench-level-sdl: %s\n", what.c_str());
@@ -82,8 +81,10 @@ int main(int argc, char** argv) {
     w.width = 1920;
     w.height = 1080;
     window = std::make_unique<td::SdlWindow>(w);
-    renderer =
-        std::make_unique<td::DrawListRenderer>(window->renderer(), TUGDOLL_CONTENT_DIR, kFont, nullptr);
+    renderer = std::make_unique<td::DrawListRenderer>(
+        window->renderer(), world->content(),
+        td::FontSet::load(world->content(), td::kContentFont, std::string("content/") + td::kContentFont),
+        nullptr);
   } catch (const std::exception& e) {
     fail(e.what());
   }
