@@ -1,20 +1,13 @@
 #include "game/ads/advert_request.h"
 
-#include <filesystem>
-
-#include "game/persistence/binary_serializer.h"
+#include "game/session/game_session.h"
 #include "platform/ads/ad_service.h"
 #include "platform/core/world.h"
 #include "platform/storage/preferences.h"
 
 td::AdRequest buildAdvertRequest(td::World& w) {
-  bool consent = false;
-  if (!BinarySerializer::persistentDataPath.empty()) {
-    const td::Preferences prefs(
-        std::filesystem::path(BinarySerializer::persistentDataPath) / td::Preferences::kFileName,
-        [&w](std::string_view line) { w.log().write(line); });
-    consent = prefs.hasKey(kConsentKey);
-  }
+  const td::Preferences* prefs = GameSession::of(w).preferences();
+  const bool consent = prefs && prefs->hasKey(kConsentKey);
   td::AdRequestBuilder builder;
   if (!consent) builder.AddExtra("npa", "1");
   return builder.Build();

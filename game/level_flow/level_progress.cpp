@@ -1,10 +1,9 @@
 #include "game/level_flow/level_progress.h"
 
-#include <filesystem>
 #include <string>
 
 #include "game/persistence/behaviours/persistance_manager.h"
-#include "game/persistence/binary_serializer.h"
+#include "game/session/game_session.h"
 #include "game/session/scenes.h"
 #include "platform/core/world.h"
 #include "platform/storage/preferences.h"
@@ -58,11 +57,5 @@ void LevelProgress::reached(int buildIndex) {
 
 td::Preferences* LevelProgress::preferences() {
   // Without a data directory there is nowhere to keep progress; the first level stays open.
-  if (!preferences_ && !BinarySerializer::persistentDataPath.empty()) {
-    const std::filesystem::path root = BinarySerializer::persistentDataPath;
-    td::World& w = world_;
-    preferences_ = std::make_unique<td::Preferences>(root / td::Preferences::kFileName,
-                                                     [&w](std::string_view line) { w.log().write(line); });
-  }
-  return preferences_.get();
+  return GameSession::of(world_).preferences();
 }

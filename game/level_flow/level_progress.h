@@ -43,5 +43,4 @@ class LevelProgress final : public td::System {
   td::Preferences* preferences();
 
   td::World& world_;
-  std::unique_ptr<td::Preferences> preferences_;
 };

@@ -3,12 +3,15 @@
 // survive scene loads. New code subscribes to the session's events instead of watching the flags.
 #pragma once
 
+#include <memory>
+
 #include "game/session/game_event.h"
 #include "platform/core/handle.h"
 #include "platform/core/system.h"
 
 namespace td {
 class Object;
+class Preferences;
 class World;
 }  // namespace td
 class PersistanceManager;
@@ -37,7 +40,8 @@ class GameSession final : public td::System {
  public:
   static constexpr td::ServicePlace kPlace = td::ServicePlace::Library;
 
-  explicit GameSession(td::World& world) : world_(world) {}
+  explicit GameSession(td::World& world);
+  ~GameSession() override;
   /// The world's session, made on first use.
   static GameSession& of(td::World& w);
 
@@ -78,9 +82,14 @@ class GameSession final : public td::System {
   /// The music player, once its scene has made it (AudioManager::audioInstance).
   td::Handle<AudioManager> music;
 
+  /// The key-value preferences of the data folder, one store for the run: two stores of the same file
+  /// would each write back their own keys and lose the other's. nullptr without a data folder.
+  td::Preferences* preferences();
+
  private:
   int layerNamed(const char* name, int& cached);
 
   td::World& world_;
+  std::unique_ptr<td::Preferences> preferences_;
   int characterLayer_ = -1, bubbleLayer_ = -1;
 };

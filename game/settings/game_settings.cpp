@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "game/persistence/binary_serializer.h"
+#include "game/session/game_session.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/display.h"
 #include "platform/core/world.h"
@@ -38,11 +38,8 @@ float cleanVolume(float v) {
 }  // namespace
 
 void GameSettings::onCreated() {
-  const std::string& data = BinarySerializer::persistentDataPath;
-  if (!data.empty()) {
-    td::World* w = &world();
-    prefs_ = std::make_shared<td::Preferences>(std::filesystem::path(data) / td::Preferences::kFileName,
-                                               [w](std::string_view l) { w->log().write(l); });
+  prefs_ = GameSession::of(world()).preferences();
+  if (prefs_) {
     music_ = cleanVolume(prefs_->getFloat(kMusicKey, 1));
     effects_ = cleanVolume(prefs_->getFloat(kEffectsKey, 1));
     muted_ = prefs_->getInt(kMutedKey, 0) != 0;

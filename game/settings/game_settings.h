@@ -52,7 +52,7 @@ class GameSettings : public td::Behaviour {
   /// The settings onto the audio, the display and the panel.
   void apply();
   void keep(const char* key, float value);
-  std::shared_ptr<td::Preferences> prefs_;  // components copy; a copy made before creation has none
+  td::Preferences* prefs_ = nullptr;  // the session's; components copy, a copy made before creation has none
   // Without a data folder (tests that build a scene in code) the settings live as long as the object.
   float music_ = 1, effects_ = 1;
   bool muted_ = false, fullscreen_ = false;

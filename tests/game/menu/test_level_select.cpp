@@ -119,14 +119,12 @@ TEST(LevelSelect, TheBackKeyReturnsToTheMainMenu) {
   EXPECT_EQ(w->activeSceneIndex(), 0);
 }
 
-// When all 25 levels are in the build list, the screen opens them by number with no change.
+// With all 25 levels in the build list, the screen opens them by number.
 TEST(LevelSelect, WithTheFullCourseEachButtonOpensItsBuildIndex) {
   GameWorld w;
   w.openMenu();
-  std::vector<td::SceneEntry> list = w->buildList();
-  for (int n = 3; n <= 25; ++n) list.push_back({n + 2, "Level " + std::to_string(n), "scenes/level_2.json"});
-  w->setBuildList(list);
-  prefs().setInt(LevelProgress::kFurthestKey, 12);
+  // The menu has opened the run's preferences: what the game keeps goes through the same store.
+  GameSession::of(*w).preferences()->setInt(LevelProgress::kFurthestKey, 12);
   w->loadScene(2);
   w.frames(2);
   ASSERT_EQ(w->activeSceneIndex(), 2);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "game/level_flow/game_manager.h"
+#include "game/level_flow/level_progress.h"
 #include "game/settings/game_settings.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/display.h"
@@ -62,6 +63,16 @@ TEST(GameSettings, ThePanelOfTheMenuChangesTheMixerAndTheDisplayAndTheNextRunKee
   EXPECT_FLOAT_EQ(audio.volume(td::AudioCategory::Effects), 0.9f);
   EXPECT_TRUE(audio.muted());
   EXPECT_TRUE(next->service<td::Display>().fullscreen());
+}
+
+TEST(GameSettings, ASettingAndTheProgressMadeAfterItAreBothKept) {
+  gametest::GameWorld w;
+  w.enterFromMenu("Level 1");
+  settings(w).MusicDown();
+  LevelProgress::of(*w).reached(4);
+  const td::Preferences file(w.dataDir() / td::Preferences::kFileName);
+  EXPECT_FLOAT_EQ(file.getFloat(GameSettings::kMusicKey, 1), 0.9f);
+  EXPECT_EQ(file.getInt(LevelProgress::kFurthestKey), 4);
 }
 
 TEST(GameSettings, ThePausePanelOpensThemAndTheLevelStaysPaused) {
