@@ -38,6 +38,9 @@ TEST_F(Music, OnePlayerForTheRunThatPlaysTheThemeFromTheMenuOn) {
   ASSERT_NE(AudioManager::audioInstance(*w), nullptr);
   EXPECT_TRUE(theme().isPlaying());
   EXPECT_TRUE(theme().loop());
+  // Both follow the music volume of the settings, not the effects'.
+  EXPECT_EQ(theme().category, td::AudioCategory::Music);
+  EXPECT_EQ(extra().category, td::AudioCategory::Music);
   AudioManager* first = &music();
   w.openMenu();  // entering the menu again makes a copy, which goes at once
   w.frames(2);
