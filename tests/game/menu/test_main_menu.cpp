@@ -34,15 +34,16 @@ class Menu {
   }
   CarIndexData& data() { return PersistanceManager::Instance(*w)->carData; }
   MainMenuManager& menu() { return w.get<MainMenuManager>("MenuManager"); }
-  /// Objects under the interface by path, shown or not.
+  /// Objects under a canvas by path from the canvas, shown or not.
   td::Object& ui(const std::string& path) {
     const std::string rest = path.substr(path.find('/') + 1);
-    td::Object* o = w.obj("MenuCanvas").findChild(rest);
+    td::Object* o = w.obj(path.substr(0, path.find('/'))).findChild(rest);
     if (!o) throw std::runtime_error("no object " + path);
     return *o;
   }
   bool shown(const std::string& path) {
-    return path.rfind("MenuCanvas/", 0) == 0 ? ui(path).activeInHierarchy() : w.obj(path).activeInHierarchy();
+    return path.find('/') != std::string::npos ? ui(path).activeInHierarchy()
+                                               : w.obj(path).activeInHierarchy();
   }
   std::string label(const std::string& path) { return ui(path).getComponent<td::Text>()->text(); }
 
@@ -144,9 +145,11 @@ TEST(MenuQuitPanel, TheBackKeyOpensAndClosesItAndStayClosesIt) {
   EXPECT_TRUE(m.shown("MenuCanvas/QuitPanel"));
   EXPECT_FALSE(m.shown("MenuCanvas/PlayButton"));
   EXPECT_FALSE(m.shown("MenuCanvas/TopBar"));
+  EXPECT_FALSE(m.shown("SettingsCanvas/SettingsButton"));
   m.backKey();
   EXPECT_FALSE(m.shown("MenuCanvas/QuitPanel"));
   EXPECT_TRUE(m.shown("MenuCanvas/PlayButton"));
+  EXPECT_TRUE(m.shown("SettingsCanvas/SettingsButton"));
   m.backKey();
   m.tap("MenuCanvas/QuitPanel/StayButton");
   m.w.frames(1);
