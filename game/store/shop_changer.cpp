@@ -263,7 +263,8 @@ void ShopChanger<Record>::SaveRecord() {
 
 template <class Record>
 void ShopChanger<Record>::gestures() {
-  const td::Input& in = world().service<td::Input>();
+  td::World& w = world();
+  const td::Input& in = w.service<td::Input>();
   auto touch = [this](td::TouchPhase phase, td::Vec2 p) {
     if (phase == td::TouchPhase::Began) {
       fingerUp = fingerDown = p;
