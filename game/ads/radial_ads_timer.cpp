@@ -24,7 +24,8 @@ void RadialAdsTimer::onEnabled() {
 
 void RadialAdsTimer::onPhysicsStep() {
   if (!_image || !_gameManager || reloading_) return;
-  _image->setFillAmount(_image->fillAmount() - kDrain * static_cast<float>(world().time().smoothDeltaTime));
+  _image->setFillAmount(_image->fillAmount() -
+                        kDrainPerSecond * static_cast<float>(world().time().stepLength));
   if (_image->fillAmount() > 0) return;
   // The load takes effect at the end of the frame; later steps of this frame must not ask again.
   reloading_ = true;

@@ -13,8 +13,12 @@ class GameManager;
 class RadialAdsTimer : public td::Behaviour {
   TD_COMPONENT(RadialAdsTimer)
  public:
-  /// Fill lost per physics step, per second of smoothed frame time.
+  /// Fill lost per physics step, per second of frame time, at 60 frames a second: 5 s in all.
   static constexpr float kDrain = 0.24f;
+  /// The same drain per second of game time, at any frame rate. Scaled by the smoothed frame time, as
+  /// first designed, the countdown shrank with the frame rate: 2.5 s at 30 frames a second, under a
+  /// second on a struggling phone, too short to reach the revive button.
+  static constexpr float kDrainPerSecond = kDrain * 50.0f / 60.0f;
 
   td::Handle<GameManager> _gameManager;
   td::Handle<td::Image> _image;

@@ -255,8 +255,19 @@ TEST_F(Revive, WithoutAdvertsTheEmptyCountdownReloadsTheLevelAfterAboutFiveSecon
     w.frames(1);
     if (w->findObjectOfType<GameManager>() != before) after = w->time().time - from;
   }
-  EXPECT_NEAR(after, 1 / (RadialAdsTimer::kDrain * gametest::kFrame * 50), 0.1);
+  EXPECT_NEAR(after, 5, 0.1);
   EXPECT_EQ(w->activeSceneName(), "Level 1");
+}
+
+TEST_F(Revive, TheCountdownLastsFiveSecondsAtAnyFrameRate) {
+  for (const double frame : {1.0 / 60, 1.0 / 30, 0.1}) {
+    SCOPED_TRACE(frame);
+    enter(Mode::Fail);
+    dieAt(0);
+    const float full = countdown().fillAmount();
+    w.frames(static_cast<int>(std::lround(1 / frame)), frame);  // one second
+    EXPECT_NEAR(full - countdown().fillAmount(), 0.2, 0.01);
+  }
 }
 
 TEST_F(Revive, AnEmptyCountdownAsksForOneReloadEvenWithManyStepsInAFrame) {
@@ -265,7 +276,7 @@ TEST_F(Revive, AnEmptyCountdownAsksForOneReloadEvenWithManyStepsInAFrame) {
   auto& device = const_cast<td::HeadlessAudioDevice&>(sounds(w));
   device.clearRecords();
   GameManager* before = &gm();
-  for (int i = 0; i < 40 && w->findObjectOfType<GameManager>() == before; ++i) w.frames(1, 0.1);
+  for (int i = 0; i < 80 && w->findObjectOfType<GameManager>() == before; ++i) w.frames(1, 0.1);
   ASSERT_NE(w->findObjectOfType<GameManager>(), before);
   EXPECT_EQ(device.playCount("sounds/click.wav"), 1u);
 }
