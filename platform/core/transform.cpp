@@ -37,7 +37,7 @@ const Transform::WorldPose& Transform::worldPose() const {
   if (!up) {
     pose_ = {localPos_, localRot_, localScale_};
   } else {
-    pose_.position = up->position + up->rotation.rotate(Vec3::scale(up->scale, localPos_));
+    pose_.position = up->transformPoint(localPos_);
     pose_.rotation = up->rotation * localRot_;
     pose_.scale = Vec3::scale(up->scale, localScale_);
   }
@@ -48,16 +48,18 @@ const Transform::WorldPose& Transform::worldPose() const {
   return pose_;
 }
 
+Vec3 Transform::WorldPose::inverseTransformPoint(Vec3 world) const {
+  const Vec3 d = rotation.inverse().rotate(world - position);
+  const Vec3 s = scale;
+  return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
+}
+
 Vec3 Transform::transformPoint(Vec3 local) const {
-  const WorldPose& w = worldPose();
-  return w.position + w.rotation.rotate(Vec3::scale(w.scale, local));
+  return worldPose().transformPoint(local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-  const WorldPose& w = worldPose();
-  const Vec3 d = w.rotation.inverse().rotate(world - w.position);
-  const Vec3 s = w.scale;
-  return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
+  return worldPose().inverseTransformPoint(world);
 }
 
 void Transform::setPosition(Vec3 p) {

@@ -26,6 +26,8 @@ class Transform {
     Vec3 position;
     Quat rotation;
     Vec3 scale{1, 1, 1};
+    Vec3 transformPoint(Vec3 local) const { return position + rotation.rotate(Vec3::scale(scale, local)); }
+    Vec3 inverseTransformPoint(Vec3 world) const;
   };
   const WorldPose& worldPose() const;
   Vec3 position() const { return worldPose().position; }

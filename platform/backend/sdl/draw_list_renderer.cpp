@@ -78,6 +78,14 @@ void DrawListRenderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int count
   if (log_) log_(std::string("Drawing: a shape was left out (") + SDL_GetError() + ")");
 }
 
+void DrawListRenderer::setScaleMode(SDL_Texture* tex, SDL_ScaleMode mode) {
+  SDL_ScaleMode now{};
+  if (SDL_GetTextureScaleMode(tex, &now) == 0 && now == mode) return;
+  // Queued copies read the texture's mode when they run, so those already queued run first.
+  SDL_RenderFlush(renderer_);
+  SDL_SetTextureScaleMode(tex, mode);
+}
+
 bool DrawListRenderer::shownPart(const SDL_FPoint (&q)[4], float& s0, float& s1, float& t0, float& t1) const {
   // The quad is a parallelogram: p = q0 + e1 s + e2 t. Map the view's corners (a pixel wider all round)
   // back to (s, t) and take their bounds.
@@ -251,6 +259,10 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
           int sx0, sx1;
           texels(us.i0, us.i1, c.flipX, img.width, sx0, sx1);
           const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
+          // A pixel more or less from rounding the edges: a filtered stretch would cost several times
+          // the copy and blur the whole image for one row of difference.
+          const bool nearlyExact = std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1;
+          setScaleMode(img.texture, nearlyExact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
           SDL_RenderCopy(renderer_, img.texture, &src, &dst);
         }
       }

@@ -68,6 +68,7 @@ class DrawListRenderer {
   bool shownPart(const SDL_FPoint (&q)[4], float& s0, float& s1, float& t0, float& t1) const;
   /// SDL_RenderGeometry; the first failure is logged, as it leaves out everything the call would draw.
   void geometry(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx, int indexCount);
+  void setScaleMode(SDL_Texture* tex, SDL_ScaleMode mode);
   /// Triangles over the part of the quad that a radial fill shows; uv maps the quad's 0..1 corners.
   void radialFan(const SDL_FPoint (&q)[4], float fraction, bool clockwise, SDL_Color color, SDL_Texture* tex,
                  float ua, float ub, float va, float vb);

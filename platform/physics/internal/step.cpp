@@ -152,13 +152,16 @@ void Impl::placeTransform(BodyRec* b, b2Vec2 p, float angle) {
       t.setLocalRotation(Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q);
     return;
   }
-  t.setPosition({p.x, p.y, t.position().z});
-  // The world rotation as Transform composes it, without working out the new world position too.
-  const Quat q = b->object->parent()->transform().rotation() * t.localRotation();
-  if (std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f)
-    t.setRotation(turn);
-  else
-    t.setRotation(Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q);
+  // What setPosition / setRotation would do, with the parent's world pose looked up once: each lookup
+  // checks the whole chain above, and bodies sit a few levels down.
+  const Transform::WorldPose& up = b->object->parent()->transform().worldPose();
+  const float z = up.transformPoint(t.localPosition()).z;
+  t.setLocalPosition(up.inverseTransformPoint({p.x, p.y, z}));
+  const Quat q = up.rotation * t.localRotation();
+  const Quat turned = std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f
+                          ? turn
+                          : Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q;
+  t.setLocalRotation(up.rotation.inverse() * turned);
 }
 
 // ---- drawing between steps ----

@@ -578,6 +578,34 @@ TEST_F(SoftwareDrawingTest, SpritesWhoseEdgesRoundOutwardsRasteriseAtTheDrawnSiz
   EXPECT_EQ(renderer_->images().loads(), before);
 }
 
+TEST_F(SoftwareDrawingTest, TilesAPixelOffTheirRasterSizeCopyItsPixelsWithoutBlending) {
+  // Tiles 20.5 output pixels apart from a 20-pixel raster: their edges round to 20 and 21 pixels in
+  // turn. Every output pixel is one of the image's colours, never a mix of two neighbouring texels.
+  td::DrawList list;
+  list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
+  td::DrawCommand c = sprite("sprites/quarters.svg", {960, 540}, {41 * 6, 41 * 4});
+  c.u1 = 6;
+  c.v1 = 4;
+  c.imagePixels = {40, 40};
+  list.commands.push_back(c);
+  const Rgb colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    draw(list);
+    // Output pixels: 123 x 82 about (480, 360), a pixel clear of the outer edge.
+    int mixed = 0;
+    for (int y = 320; y < 400; ++y)
+      for (int x = 420; x < 540; ++x) {
+        bool pure = false;
+        for (const Rgb& k : colours) pure = pure || near(at(x, y), k, 0);
+        if (!pure && mixed++ < 3)
+          ADD_FAILURE() << "output pixel (" << x << ", " << y << "): " << at(x, y).r << " " << at(x, y).g
+                        << " " << at(x, y).b;
+      }
+    EXPECT_EQ(mixed, 0);
+  }
+}
+
 TEST_F(SoftwareDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) {
   drawsEveryTile();
 }
