@@ -221,6 +221,7 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
     if (img && img.flipX == c.flipX && img.flipY == c.flipY) {
       SDL_SetTextureColorMod(img.texture, tint.r, tint.g, tint.b);
       SDL_SetTextureAlphaMod(img.texture, tint.a);
+      const bool plain = img.opaque && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
       SDL_SetTextureBlendMode(img.texture,
                               img.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       const Vec2 at = box_.toOutput(c.center);
@@ -260,8 +261,9 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
           texels(us.i0, us.i1, c.flipX, img.width, sx0, sx1);
           const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
           // A pixel more or less from rounding the edges: a filtered stretch would cost several times
-          // the copy and blur the whole image for one row of difference.
-          const bool nearlyExact = std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1;
+          // the copy and blur the whole image for one row of difference. Only for a plain copy: blended
+          // or tinted, SDL's unfiltered stretch takes its slow per-pixel path.
+          const bool nearlyExact = plain && std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1;
           setScaleMode(img.texture, nearlyExact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
           SDL_RenderCopy(renderer_, img.texture, &src, &dst);
         }
