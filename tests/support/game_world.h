@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "game/persistence/binary_serializer.h"
 #include "game/register_all_types.h"
 #include "game/session/game_session.h"
+#include "platform/backend/headless/headless_runner.h"
 #include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -75,6 +77,17 @@ class GameWorld {
     for (int i = 0; i < n; ++i) world_->frame(dt);
   }
   void seconds(double s, double dt = kFrame) { frames(static_cast<int>(s / dt + 0.5), dt); }
+  /// Runs `frames` frames from here as a headless run does, with the input script (whose frame numbers
+  /// count the frames of the whole run); the trace is dropped.
+  td::HeadlessResult runScript(const std::string& script, long long frames,
+                               const std::string& name = "test.txt") {
+    td::HeadlessOptions o;
+    o.frames = frames;
+    o.dt = kFrame;
+    o.input = td::InputScript::parse(script, name);
+    std::ostringstream trace;
+    return td::HeadlessRunner::run(*world_, o, trace);
+  }
 
   /// The pointer goes down at a screen point (pixels, origin top left) and stays held.
   void press(td::Vec2 topLeft = {960, 540}) { input().feedPointerDown(topLeft); }

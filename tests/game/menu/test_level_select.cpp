@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/level_flow/level_progress.h"
 #include "game/menu/level_select_manager.h"
-#include "platform/backend/headless/headless_runner.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -27,12 +25,7 @@ td::Preferences prefs() {
 /// Runs the script from the main menu of the shipped content.
 td::HeadlessResult run(GameWorld& w, const std::string& script, long long frames) {
   w.openMenu();
-  td::HeadlessOptions o;
-  o.frames = frames;
-  o.dt = gametest::kFrame;
-  o.input = td::InputScript::parse(script, "levels.txt");
-  std::ostringstream trace;
-  return td::HeadlessRunner::run(*w, o, trace);
+  return w.runScript(script, frames, "levels.txt");
 }
 
 /// The level numbers whose buttons can be pressed, with the lock shown on every other one.

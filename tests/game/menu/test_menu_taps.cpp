@@ -2,10 +2,8 @@
 // and a bubble refill from its panel turns 200 coins into one more bubble.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "platform/backend/headless/headless_runner.h"
 #include "tests/support/game_world.h"
 
 namespace {
@@ -15,12 +13,7 @@ td::HeadlessResult runMenu(gametest::GameWorld& w, const CarIndexData& saved, co
                            long long frames) {
   BinarySerializer::Save(saved, "cardata");
   w.openMenu();
-  td::HeadlessOptions o;
-  o.frames = frames;
-  o.dt = gametest::kFrame;
-  o.input = td::InputScript::parse(script, "menu.txt");
-  std::ostringstream trace;
-  return td::HeadlessRunner::run(*w, o, trace);
+  return w.runScript(script, frames, "menu.txt");
 }
 
 TEST(MenuTaps, PlayOpensTheSavedLevel) {

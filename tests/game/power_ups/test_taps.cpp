@@ -2,22 +2,14 @@
 // spent and its end logged after the saved duration; the selected vehicle brought in left of the torso.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "platform/backend/headless/headless_runner.h"
 #include "power_ups_level.h"
 
 namespace {
 
 /// Taps `target` in the next frame of the world (a script counts the frames of the whole run).
 td::HeadlessResult tap(gametest::GameWorld& w, const std::string& target, long long frames) {
-  td::HeadlessOptions o;
-  o.frames = frames;
-  o.dt = gametest::kFrame;
-  o.input = td::InputScript::parse("at " + std::to_string(w->time().frameCount + 1) + " tap " + target + "\n",
-                                   "taps.txt");
-  std::ostringstream trace;
-  return td::HeadlessRunner::run(*w, o, trace);
+  return w.runScript("at " + std::to_string(w->time().frameCount + 1) + " tap " + target + "\n", frames,
+                     "taps.txt");
 }
 
 TEST(PowerUpTaps, ATapOnTheBubbleButtonSpendsOneAndItEndsAfterTheSavedDuration) {
