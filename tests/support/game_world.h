@@ -92,6 +92,13 @@ class GameWorld {
   /// The pointer goes down at a screen point (pixels, origin top left) and stays held.
   void press(td::Vec2 topLeft = {960, 540}) { input().feedPointerDown(topLeft); }
   void release() { input().feedPointerUp(); }
+  /// A press at a screen point, released on the next frame, as a finger's tap.
+  void tap(td::Vec2 topLeft) {
+    press(topLeft);
+    frames(1);
+    release();
+    frames(1);
+  }
   /// Where the main camera shows a world point, in the top-left pixels that input is fed in.
   td::Vec2 screenOf(td::Vec2 worldPoint) {
     const td::Vec3 s = td::Camera::main(*world_)->worldToScreenPoint({worldPoint.x, worldPoint.y, 0});

@@ -49,12 +49,7 @@ class Menu {
 
   td::Vec2 uiPoint(const std::string& path) { return w.screenOf(ui(path)); }
   td::Vec2 worldPoint(td::Vec2 at) { return w.screenOf(at); }
-  void tapAt(td::Vec2 topLeft) {
-    w.press(topLeft);
-    w.frames(1);
-    w.release();
-    w.frames(1);
-  }
+  void tapAt(td::Vec2 topLeft) { w.tap(topLeft); }
   void tap(const std::string& uiPath) { tapAt(uiPoint(uiPath)); }
   void backKey() {
     w.input().feedKey(td::Input::kBack);

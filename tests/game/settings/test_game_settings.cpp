@@ -19,10 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 void tap(gametest::GameWorld& w, const std::string& path) {
-  w.press(w.screenOf(w.obj(path)));
-  w.frames(1);
-  w.release();
-  w.frames(1);
+  w.tap(w.screenOf(w.obj(path)));
 }
 
 GameSettings& settings(gametest::GameWorld& w) {

@@ -63,12 +63,7 @@ class Store {
   bool shown(const std::string& path) { return ui(path).activeInHierarchy(); }
   std::string label(const std::string& path) { return ui(path).getComponent<td::Text>()->text(); }
 
-  void tapAt(td::Vec2 topLeft) {
-    w.press(topLeft);
-    w.frames(1);
-    w.release();
-    w.frames(1);
-  }
+  void tapAt(td::Vec2 topLeft) { w.tap(topLeft); }
   void tap(const std::string& path) { tapAt(w.screenOf(ui(path))); }
   void backKey() {
     w.input().feedKey(td::Input::kBack);
