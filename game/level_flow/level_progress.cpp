@@ -8,9 +8,6 @@
 #include "platform/core/world.h"
 #include "platform/storage/preferences.h"
 
-LevelProgress::LevelProgress(td::World& world) : world_(world) {}
-LevelProgress::~LevelProgress() = default;
-
 LevelProgress& LevelProgress::of(td::World& w) {
   return w.service<LevelProgress>();
 }
@@ -39,7 +36,7 @@ int LevelProgress::furthestReached() {
   const int first = firstLevel();
   const int last = lastLevel();
   if (last < 0) return -1;
-  td::Preferences* prefs = preferences();
+  td::Preferences* prefs = GameSession::of(world_).preferences();
   int furthest = prefs ? prefs->getInt(kFurthestKey, first) : first;
   // A save from before the preference existed still opens the level it continues from.
   if (auto* pm = PersistanceManager::Instance(world_))
@@ -50,12 +47,7 @@ int LevelProgress::furthestReached() {
 
 void LevelProgress::reached(int buildIndex) {
   if (!isLevel(buildIndex)) return;
-  td::Preferences* prefs = preferences();
+  td::Preferences* prefs = GameSession::of(world_).preferences();
   if (!prefs || (prefs->hasKey(kFurthestKey) && prefs->getInt(kFurthestKey) >= buildIndex)) return;
   prefs->setInt(kFurthestKey, buildIndex);
-}
-
-td::Preferences* LevelProgress::preferences() {
-  // Without a data directory there is nowhere to keep progress; the first level stays open.
-  return GameSession::of(world_).preferences();
 }

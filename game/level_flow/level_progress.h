@@ -2,12 +2,9 @@
 // reached is kept in the key-value preferences, so the saved game-state record keeps its layout.
 #pragma once
 
-#include <memory>
-
 #include "platform/core/system.h"
 
 namespace td {
-class Preferences;
 class World;
 }  // namespace td
 
@@ -17,8 +14,7 @@ class LevelProgress final : public td::System {
   /// The preference holding the build index of the furthest level reached.
   static constexpr const char* kFurthestKey = "FurthestLevelReached";
 
-  explicit LevelProgress(td::World& world);
-  ~LevelProgress() override;
+  explicit LevelProgress(td::World& world) : world_(world) {}
   /// The world's progress, made on first use.
   static LevelProgress& of(td::World& w);
 
@@ -40,7 +36,5 @@ class LevelProgress final : public td::System {
   void reached(int buildIndex);
 
  private:
-  td::Preferences* preferences();
-
   td::World& world_;
 };
