@@ -1,10 +1,8 @@
 #include "platform/physics/physics_settings.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/core/reflection.h"
 
@@ -139,14 +137,6 @@ PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& doc, const std::
     }
   }
   return s;
-}
-
-PhysicsSettings PhysicsSettings::fromFile(const std::string& path, const std::string& shownName) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(shownName + ": cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return fromText(ss.str(), shownName);
 }
 
 PhysicsSettings PhysicsSettings::fromText(const std::string& text, const std::string& shownName) {

@@ -35,9 +35,7 @@ struct PhysicsSettings {
 
   /// Reads the settings document; a bad value throws a ContentError that names `file` and the key.
   static PhysicsSettings fromJson(const nlohmann::json& doc, const std::string& file);
-  /// Reads a settings file; a missing file, bad JSON or a bad value throws a ContentError naming `shownName`.
-  static PhysicsSettings fromFile(const std::string& path, const std::string& shownName);
-  /// The same from the text of a settings file.
+  /// From the text of a settings file; bad JSON or a bad value throws a ContentError naming `shownName`.
   static PhysicsSettings fromText(const std::string& text, const std::string& shownName);
 };
 

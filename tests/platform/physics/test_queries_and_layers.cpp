@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
+#include "platform/core/content_reader.h"
 #include "tests/support/temp_dir.h"
 
 using namespace phystest;
@@ -159,9 +160,14 @@ TEST(Layers, LeavingATriggersLayersEndsTheOverlap) {
   EXPECT_EQ(zl.enters("Ball"), 2);
 }
 
+td::PhysicsSettings shippedSettings() {
+  const auto text = td::FolderContent(TUGDOLL_CONTENT_DIR).read("physics.json");
+  if (!text) throw std::runtime_error("content/physics.json: cannot open the file");
+  return td::PhysicsSettings::fromText(*text, "content/physics.json");
+}
+
 TEST(Settings, TheGameFileNamesTheCharacterLayersAndWhatTheyTouch) {
-  const td::PhysicsSettings s = td::PhysicsSettings::fromFile(
-      std::string(TUGDOLL_CONTENT_DIR) + "/physics.json", "content/physics.json");
+  const td::PhysicsSettings s = shippedSettings();
   EXPECT_EQ(s.gravity, td::Vec2(0, -9.81f));
   EXPECT_DOUBLE_EQ(s.stepLength, 0.02);
   EXPECT_EQ(s.velocityIterations, 8);
@@ -190,8 +196,7 @@ TEST(Settings, TheGameFileNamesTheCharacterLayersAndWhatTheyTouch) {
 }
 
 TEST(Settings, ALayerIsFoundByTheNameTheGameFileGivesIt) {
-  const td::PhysicsSettings s = td::PhysicsSettings::fromFile(
-      std::string(TUGDOLL_CONTENT_DIR) + "/physics.json", "content/physics.json");
+  const td::PhysicsSettings s = shippedSettings();
   EXPECT_EQ(s.layerNamed("Character"), 9);
   EXPECT_EQ(s.layerNamed("CharacterInBubble"), 14);
   EXPECT_EQ(s.layerNamed("Default"), 0);
