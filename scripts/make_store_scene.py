@@ -27,18 +27,19 @@ VEHICLES = [
 ]
 
 # Characters: (name, price, pull speed); the pull speed is the cursor's for that character.
+# Named for their looks (scripts/make_sprites.py draws them).
 CHARACTERS = [
     ("Tug", 0, 3.0),
-    ("Rosa", 400, 3.2),
-    ("Sprout", 800, 3.35),
-    ("Sunny", 1300, 3.45),
-    ("Coral", 1900, 3.55),
-    ("Mint", 2600, 3.65),
-    ("Dusk", 3400, 3.75),
-    ("Pepper", 4300, 3.88),
-    ("Frost", 5300, 4.0),
-    ("Blaze", 6400, 4.15),
-    ("Nova", 7600, 4.25),
+    ("Striker", 400, 3.2),
+    ("Ranger", 800, 3.35),
+    ("Builder", 1300, 3.45),
+    ("Corsair", 1900, 3.55),
+    ("Wizard", 2600, 3.65),
+    ("Chef", 3400, 3.75),
+    ("Sheriff", 4300, 3.88),
+    ("Punk", 5300, 4.0),
+    ("Gent", 6400, 4.15),
+    ("Royal", 7600, 4.25),
 ]
 
 ITEM_SPACING = 560
