@@ -15,15 +15,16 @@ ACCENT = [1, 0.96, 0.2, 1]
 WHITE = [1, 1, 1, 1]
 
 # Vehicles: (name, price); the bars are the car templates' own speed and stay time.
+# Named for their looks, as the characters are.
 VEHICLES = [
-    ("Jeep", 0),
-    ("Buggy", 600),
-    ("Pickup", 1200),
-    ("Van", 2000),
-    ("Truck", 3000),
-    ("Racer", 4500),
-    ("Monster", 6500),
-    ("Rocket", 9000),
+    ("Mini", 0),
+    ("Roll Bar", 600),
+    ("Coupe", 1200),
+    ("Scout", 2000),
+    ("Velvet", 3000),
+    ("Sunbeam", 4500),
+    ("Racer", 6500),
+    ("Armour", 9000),
 ]
 
 # Characters: (name, price, pull speed); the pull speed is the cursor's for that character.

@@ -117,7 +117,7 @@ TEST(CarouselScroll, TheEndsKeepTheIndexAndTheRowSlidesToTheItemShown) {
   EXPECT_FLOAT_EQ(c.myPos.x, target);
   s.w.seconds(3);
   EXPECT_NEAR(c.transform().localPosition().x, target, 1);
-  EXPECT_EQ(s.label("CarData/Name"), "Rocket");
+  EXPECT_EQ(s.label("CarData/Name"), "Armour");
 }
 
 TEST(CarouselBuying, ExactlyTheBalanceBuysAndLeavesNothing) {
@@ -198,7 +198,7 @@ TEST(CarouselViews, OpeningAgainSlidesBackToTheItemInUseAndItsBars) {
   EXPECT_LT(s.cars().transform().localPosition().x, item2 - 100) << "it jumped rather than slid";
   s.w.seconds(4);
   EXPECT_NEAR(s.cars().transform().localPosition().x, item2, 1);
-  EXPECT_EQ(s.label("CarData/Name"), "Pickup");
+  EXPECT_EQ(s.label("CarData/Name"), "Coupe");
   // Eight rows make each frame's bar move compound eightfold: the bars are there within seconds.
   EXPECT_NEAR(s.ui("CarData/SpeedBar").getComponent<td::Slider>()->value(), 80, 0.5);
   EXPECT_EQ(s.label("CarData/SpeedValue"), "80");
