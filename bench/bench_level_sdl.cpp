@@ -1,9 +1,10 @@
 // A real level in a 1920 x 1080 window with the software renderer, as the game runs it: Level 1 opened
 // from the main menu (the time from the request to the first presented frame of the level, sprites
 // rasterised, and the memory resident then), then played with the scripted drag, each frame the game's
-// frame, its draw list, the draw and the present. The last frame's list is then drawn again and again on
-// its own: the backend's floor for that picture, which the played frame is compared with. Needs a
-// display (scripts/bench.sh runs it under Xvfb); the figures in the README come from `taskset -c 2,3`.
+// frame, its draw list, the draw and the present. Side by side with each played frame, the SDL calls it
+// made are replayed with nothing but SDL on the same textures and presented: the floor, what SDL itself
+// needs for that picture, which the played frame is compared with. Needs a display (scripts/bench.sh
+// runs it under Xvfb); pin it to two cores, e.g. `taskset -c 2,3`.
 //
 //   bench-level-sdl [--level NAME] [--frames N]
 #include <SDL.h>
@@ -16,10 +17,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/tugdoll/game_setup.h"
 #include "apps/tugdoll/render_hookup.h"
 #include "bench/level_drag.h"
+#include "bench/sdl_call_record.h"
 #include "game/persistence/behaviours/persistance_manager.h"
 #include "platform/backend/sdl/draw_list_renderer.h"
 #include "platform/backend/sdl/sdl_window.h"
@@ -112,27 +115,65 @@ int main(int argc, char** argv) {
 
   benchlevel::Drag drag(*world);
   for (int i = 0; i < 60; ++i) frame();  // the ragdoll lands
-  const auto played = Clock::now();
+  sdlrecord::Frame calls;
+  double playSeconds = 0, gameSeconds = 0, floorSeconds = 0;
+  size_t callCount = 0;
   for (int i = 0; i < frames; ++i) {
     drag.beforeFrame(i);
-    frame();
-  }
-  const double playSeconds = seconds(played);
-
-  const td::DrawList recorded = list;
-  const auto alone = Clock::now();
-  for (int i = 0; i < frames; ++i) {
-    renderer->draw(recorded);
+    calls.clear();
+    sdlrecord::record(&calls);
+    const auto played = Clock::now();
+    world->frame(dt);
+    if (world->failed()) fail(world->failure());
+    gameSeconds += seconds(played);
+    renderer->draw(list);
     SDL_RenderPresent(window->renderer());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    playSeconds += seconds(played);
+    sdlrecord::record(nullptr);
+    callCount += calls.calls.size();
+
+    const auto floor = Clock::now();
+    sdlrecord::replay(window->renderer(), calls);
+    SDL_RenderPresent(window->renderer());
+    floorSeconds += seconds(floor);
   }
-  const double aloneSeconds = seconds(alone);
+
+  // The floor draws the same picture: one more frame, read back after each.
+  auto pixels = [&] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(window->renderer(), &w, &h);
+    std::vector<Uint32> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) != 0)
+      fail(std::string("cannot read the window back: ") + SDL_GetError());
+    return out;
+  };
+  calls.clear();
+  sdlrecord::record(&calls);
+  world->frame(dt);
+  renderer->draw(list);
+  sdlrecord::record(nullptr);
+  const std::vector<Uint32> drawn = pixels();
+  SDL_RenderPresent(window->renderer());
+  sdlrecord::replay(window->renderer(), calls);
+  const std::vector<Uint32> replayed = pixels();
+  SDL_RenderPresent(window->renderer());
+  size_t differ = 0;
+  for (size_t i = 0; i < drawn.size(); ++i) differ += drawn[i] != replayed[i];
+  if (differ) fail("the replayed calls drew " + std::to_string(differ) + " pixels unlike the game's frame");
 
   std::printf("%s at 1920x1080, %s renderer: opened in %.0f ms, %.0f MB resident\n", level.c_str(),
               window->rendererName().c_str(), openSeconds * 1000, resident);
+  const double n = frames;
   std::printf(
-      "played with a drag: %.1f fps (%.2f ms a frame); its recorded frame drawn alone: %.1f fps; "
-      "ratio %.2f\n",
-      frames / playSeconds, playSeconds / frames * 1000, frames / aloneSeconds, playSeconds / aloneSeconds);
+      "played with a drag: %.1f fps (%.2f ms a frame: the game and its draw list %.2f, drawing and "
+      "presenting %.2f)\n"
+      "floor, its SDL calls (%.0f a frame) replayed bare: %.1f fps (%.2f ms a frame); ratio %.2f\n",
+      n / playSeconds, playSeconds / n * 1000, gameSeconds / n * 1000, (playSeconds - gameSeconds) / n * 1000,
+      static_cast<double>(callCount) / n, n / floorSeconds, floorSeconds / n * 1000,
+      playSeconds / floorSeconds);
   renderer.reset();
   window.reset();
   world.reset();
