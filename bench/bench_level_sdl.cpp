@@ -6,10 +6,13 @@
 // needs for that picture, which the played frame is compared with. Needs a display (scripts/bench.sh
 // runs it under Xvfb); pin it to two cores, e.g. `taskset -c 2,3`.
 //
-//   bench-level-sdl [--level NAME] [--frames N]
+//   bench-level-sdl [--level NAME] [--frames N] [--costliest N]
+//
+// --costliest N also lists the N calls of the last frame that take SDL longest, each drawn on its own.
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +56,7 @@ double seconds(Clock::time_point since) {
 int main(int argc, char** argv) {
   std::string level = "Level 1";
   int frames = 600;
+  int costliest = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) fail(a + ": needs a value");
@@ -61,6 +65,9 @@ int main(int argc, char** argv) {
     } else if (a == "--frames") {
       frames = std::atoi(argv[++i]);
       if (frames < 1) fail("--frames: expects a whole number above 0");
+    } else if (a == "--costliest") {
+      costliest = std::atoi(argv[++i]);
+      if (costliest < 1) fail("--costliest: expects a whole number above 0");
     } else {
       fail("unknown argument " + a);
     }
@@ -174,6 +181,23 @@ int main(int argc, char** argv) {
       n / playSeconds, playSeconds / n * 1000, gameSeconds / n * 1000, (playSeconds - gameSeconds) / n * 1000,
       static_cast<double>(callCount) / n, n / floorSeconds, floorSeconds / n * 1000,
       playSeconds / floorSeconds);
+  if (costliest > 0) {
+    std::vector<std::pair<double, size_t>> cost(calls.calls.size());
+    for (size_t k = 0; k < cost.size(); ++k) cost[k].second = k;
+    for (int round = 0; round < 20; ++round)
+      for (size_t k = 0; k < cost.size(); ++k) {
+        const auto t = Clock::now();
+        sdlrecord::replayOne(window->renderer(), calls, k);
+        cost[k].first += seconds(t) / 20;
+      }
+    std::sort(cost.begin(), cost.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    double total = 0;
+    for (const auto& c : cost) total += c.first;
+    std::printf("the last frame's calls, each drawn alone: %.2f ms in all; the costliest:\n", total * 1000);
+    for (size_t k = 0; k < cost.size() && k < static_cast<size_t>(costliest); ++k)
+      std::printf("%7.3f ms  #%-4zu %s\n", cost[k].first * 1000, cost[k].second,
+                  sdlrecord::describe(calls, cost[k].second).c_str());
+  }
   renderer.reset();
   window.reset();
   world.reset();

@@ -1,5 +1,7 @@
 #include "bench/sdl_call_record.h"
 
+#include <cstdio>
+
 // The linker sends the program's calls of SDL_X to __wrap_SDL_X; __real_SDL_X is SDL's own.
 extern "C" {
 int __real_SDL_RenderClear(SDL_Renderer* r);
@@ -52,6 +54,42 @@ void textureState(SDL_Renderer* r, const Call& c) {
   SDL_SetTextureScaleMode(c.texture, c.scale);
 }
 
+void draw(SDL_Renderer* r, const Frame& f, const Call& c) {
+  const SDL_Rect* src = c.hasSrc ? &c.src : nullptr;
+  const SDL_Rect* dst = c.hasDst ? &c.dst : nullptr;
+  if (c.texture) {
+    textureState(r, c);
+  } else {
+    SDL_SetRenderDrawColor(r, c.drawColor.r, c.drawColor.g, c.drawColor.b, c.drawColor.a);
+    SDL_SetRenderDrawBlendMode(r, c.drawBlend);
+  }
+  switch (c.kind) {
+    case Call::Kind::Clear:
+      __real_SDL_RenderClear(r);
+      break;
+    case Call::Kind::FillRect:
+      __real_SDL_RenderFillRect(r, dst);
+      break;
+    case Call::Kind::Copy:
+      __real_SDL_RenderCopy(r, c.texture, src, dst);
+      break;
+    case Call::Kind::CopyF:
+      __real_SDL_RenderCopyF(r, c.texture, src, c.hasDst ? &c.dstF : nullptr);
+      break;
+    case Call::Kind::CopyEx:
+      __real_SDL_RenderCopyEx(r, c.texture, src, dst, c.angle, c.hasCenter ? &c.center : nullptr, c.flip);
+      break;
+    case Call::Kind::Geometry:
+      __real_SDL_RenderGeometry(
+          r, c.texture, f.vertices.data() + c.firstVertex, static_cast<int>(c.vertexCount),
+          c.indexCount ? f.indices.data() + c.firstIndex : nullptr, static_cast<int>(c.indexCount));
+      break;
+    case Call::Kind::ClipRect:
+      __real_SDL_RenderSetClipRect(r, dst);
+      break;
+  }
+}
+
 }  // namespace
 
 void record(Frame* into) {
@@ -59,43 +97,32 @@ void record(Frame* into) {
 }
 
 void replay(SDL_Renderer* r, const Frame& f) {
-  for (const Call& c : f.calls) {
-    const SDL_Rect* src = c.hasSrc ? &c.src : nullptr;
-    const SDL_Rect* dst = c.hasDst ? &c.dst : nullptr;
-    if (c.texture) {
-      textureState(r, c);
-    } else {
-      SDL_SetRenderDrawColor(r, c.drawColor.r, c.drawColor.g, c.drawColor.b, c.drawColor.a);
-      SDL_SetRenderDrawBlendMode(r, c.drawBlend);
-    }
-    switch (c.kind) {
-      case Call::Kind::Clear:
-        __real_SDL_RenderClear(r);
-        break;
-      case Call::Kind::FillRect:
-        __real_SDL_RenderFillRect(r, dst);
-        break;
-      case Call::Kind::Copy:
-        __real_SDL_RenderCopy(r, c.texture, src, dst);
-        break;
-      case Call::Kind::CopyF:
-        __real_SDL_RenderCopyF(r, c.texture, src, c.hasDst ? &c.dstF : nullptr);
-        break;
-      case Call::Kind::CopyEx:
-        __real_SDL_RenderCopyEx(r, c.texture, src, dst, c.angle, c.hasCenter ? &c.center : nullptr, c.flip);
-        break;
-      case Call::Kind::Geometry:
-        __real_SDL_RenderGeometry(
-            r, c.texture, f.vertices.data() + c.firstVertex, static_cast<int>(c.vertexCount),
-            c.indexCount ? f.indices.data() + c.firstIndex : nullptr, static_cast<int>(c.indexCount));
-        break;
-      case Call::Kind::ClipRect:
-        __real_SDL_RenderSetClipRect(r, dst);
-        break;
-    }
-  }
+  for (const Call& c : f.calls) draw(r, f, c);
 }
 
+void replayOne(SDL_Renderer* r, const Frame& f, size_t i) {
+  draw(r, f, f.calls.at(i));
+  SDL_RenderFlush(r);
+}
+
+std::string describe(const Frame& f, size_t i) {
+  static const char* kKinds[] = {"clear", "fill", "copy", "copyF", "copyEx", "geometry", "clip"};
+  const Call& c = f.calls.at(i);
+  char line[256];
+  int tw = 0, th = 0;
+  if (c.texture) SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+  const SDL_Rect d = c.kind == Call::Kind::CopyF
+                         ? SDL_Rect{static_cast<int>(c.dstF.x), static_cast<int>(c.dstF.y),
+                                    static_cast<int>(c.dstF.w), static_cast<int>(c.dstF.h)}
+                         : c.dst;
+  std::snprintf(
+      line, sizeof line, "%-8s texture %dx%d src %d,%d %dx%d -> %d,%d %dx%d%s blend %d %s mod %d,%d,%d,%d%s",
+      kKinds[static_cast<int>(c.kind)], tw, th, c.src.x, c.src.y, c.src.w, c.src.h, d.x, d.y, d.w, d.h,
+      c.hasDst ? "" : " (all)", c.texture ? c.blend : c.drawBlend,
+      c.scale == SDL_ScaleModeNearest ? "nearest" : "linear", c.r, c.g, c.b, c.a,
+      c.kind == Call::Kind::Geometry ? (" " + std::to_string(c.indexCount / 3) + " triangles").c_str() : "");
+  return line;
+}
 }  // namespace sdlrecord
 
 using sdlrecord::Call;

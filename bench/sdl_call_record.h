@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 namespace sdlrecord {
@@ -46,5 +47,9 @@ void record(Frame* into);
 
 /// Draws `frame` with `renderer` again, each call with the state it was recorded with.
 void replay(SDL_Renderer* renderer, const Frame& frame);
+/// Draws call `i` of `frame` alone and waits for it to be drawn.
+void replayOne(SDL_Renderer* renderer, const Frame& frame, size_t i);
+/// One line on call `i` of `frame`: what it draws, from what, how.
+std::string describe(const Frame& frame, size_t i);
 
 }  // namespace sdlrecord
