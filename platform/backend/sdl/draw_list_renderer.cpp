@@ -182,6 +182,23 @@ void tileSpans(float a, float b, float shownFrom, float shownTo, std::vector<Til
   }
 }
 
+void DrawListRenderer::copyNearlyExact(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+  // A pixel more or less from rounding the edges. Any stretch, even by a pixel, costs the software
+  // renderer several times the copy (and where the copy reaches past the window, SDL first stretches
+  // all of it into a scratch image); a filtered one also blurs the whole image for one row of
+  // difference. So the texels copy as they are, the last row or column left out or drawn twice.
+  const int w = std::min(src.w, dst.w), h = std::min(src.h, dst.h);
+  auto copy = [&](int sx, int sy, int dx, int dy, int cw, int ch) {
+    const SDL_Rect from{sx, sy, cw, ch}, to{dx, dy, cw, ch};
+    SDL_RenderCopy(renderer_, tex, &from, &to);
+  };
+  copy(src.x, src.y, dst.x, dst.y, w, h);
+  const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
+  if (dst.w > w) copy(lastX, src.y, dst.x + w, dst.y, 1, h);
+  if (dst.h > h) copy(src.x, lastY, dst.x, dst.y + h, w, 1);
+  if (dst.w > w && dst.h > h) copy(lastX, lastY, dst.x + w, dst.y + h, 1, 1);
+}
+
 void DrawListRenderer::sprite(const DrawCommand& c) {
   const SDL_Color tint = toSdlColor(c.color);
   if (tint.a == 0 || c.size.x == 0 || c.size.y == 0) return;
@@ -221,7 +238,6 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
     if (img && img.flipX == c.flipX && img.flipY == c.flipY) {
       SDL_SetTextureColorMod(img.texture, tint.r, tint.g, tint.b);
       SDL_SetTextureAlphaMod(img.texture, tint.a);
-      const bool plain = img.opaque && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
       SDL_SetTextureBlendMode(img.texture,
                               img.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       const Vec2 at = box_.toOutput(c.center);
@@ -260,11 +276,11 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
           int sx0, sx1;
           texels(us.i0, us.i1, c.flipX, img.width, sx0, sx1);
           const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
-          // A pixel more or less from rounding the edges: a filtered stretch would cost several times
-          // the copy and blur the whole image for one row of difference. Only for a plain copy: blended
-          // or tinted, SDL's unfiltered stretch takes its slow per-pixel path.
-          const bool nearlyExact = plain && std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1;
-          setScaleMode(img.texture, nearlyExact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+          if (std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1) {
+            copyNearlyExact(img.texture, src, dst);
+            continue;
+          }
+          setScaleMode(img.texture, SDL_ScaleModeLinear);
           SDL_RenderCopy(renderer_, img.texture, &src, &dst);
         }
       }

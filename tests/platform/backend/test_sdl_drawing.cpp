@@ -580,29 +580,53 @@ TEST_F(SoftwareDrawingTest, SpritesWhoseEdgesRoundOutwardsRasteriseAtTheDrawnSiz
 
 TEST_F(SoftwareDrawingTest, TilesAPixelOffTheirRasterSizeCopyItsPixelsWithoutBlending) {
   // Tiles 20.5 output pixels apart from a 20-pixel raster: their edges round to 20 and 21 pixels in
-  // turn. Every output pixel is one of the image's colours, never a mix of two neighbouring texels.
-  td::DrawList list;
-  list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
-  td::DrawCommand c = sprite("sprites/quarters.svg", {960, 540}, {41 * 6, 41 * 4});
-  c.u1 = 6;
-  c.v1 = 4;
-  c.imagePixels = {40, 40};
-  list.commands.push_back(c);
-  const Rgb colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
-  for (int frame = 0; frame < 2; ++frame) {
-    SCOPED_TRACE(frame);
-    draw(list);
-    // Output pixels: 123 x 82 about (480, 360), a pixel clear of the outer edge.
-    int mixed = 0;
-    for (int y = 320; y < 400; ++y)
-      for (int x = 420; x < 540; ++x) {
-        bool pure = false;
-        for (const Rgb& k : colours) pure = pure || near(at(x, y), k, 0);
-        if (!pure && mixed++ < 3)
-          ADD_FAILURE() << "output pixel (" << x << ", " << y << "): " << at(x, y).r << " " << at(x, y).g
-                        << " " << at(x, y).b;
-      }
-    EXPECT_EQ(mixed, 0);
+  // turn. Every output pixel is one of the image's colours (over the sky where see-through), never a
+  // mix of two neighbouring texels, also where the area reaches past the window.
+  struct Case {
+    const char* what;
+    float alpha;
+    td::Vec2 center;
+  };
+  const Case cases[] = {{"opaque", 1, {960, 540}},
+                        {"see-through", 0.5f, {960, 540}},
+                        {"past the window's edges", 1, {1880, 1040}},
+                        {"see-through past the edges", 0.5f, {40, 40}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    td::DrawList list;
+    list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
+    td::DrawCommand c = sprite("sprites/quarters.svg", k.center, {41 * 6, 41 * 4});
+    c.u1 = 6;
+    c.v1 = 4;
+    c.imagePixels = {40, 40};
+    c.color.a = k.alpha;
+    list.commands.push_back(c);
+    std::vector<Rgb> colours;
+    for (Rgb q : {Rgb{255, 0, 0}, Rgb{0, 255, 0}, Rgb{0, 0, 255}, Rgb{255, 255, 0}}) {
+      auto mix = [&](int a, int b) {
+        return static_cast<int>(
+            std::lround(static_cast<float>(a) * k.alpha + static_cast<float>(b) * (1 - k.alpha)));
+      };
+      colours.push_back({mix(q.r, kSky.r), mix(q.g, kSky.g), mix(q.b, kSky.b)});
+    }
+    // Output pixels: 123 x 82 about the centre, a pixel clear of the outer edge, within the view.
+    const int cx = static_cast<int>(k.center.x / 2), cy = static_cast<int>(90 + k.center.y / 2);
+    const int x0 = std::max(cx - 60, 0), x1 = std::min(cx + 60, 959);
+    const int y0 = std::max(cy - 40, 90), y1 = std::min(cy + 40, 629);
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(frame);
+      draw(list);
+      int mixed = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+          bool pure = false;
+          for (const Rgb& want : colours) pure = pure || near(at(x, y), want, 2);
+          if (!pure && mixed++ < 3)
+            ADD_FAILURE() << "output pixel (" << x << ", " << y << "): " << at(x, y).r << " " << at(x, y).g
+                          << " " << at(x, y).b;
+        }
+      EXPECT_EQ(mixed, 0);
+    }
   }
 }
 
