@@ -182,7 +182,8 @@ void tileSpans(float a, float b, float shownFrom, float shownTo, std::vector<Til
   }
 }
 
-void DrawListRenderer::copyNearlyExact(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+void DrawListRenderer::copyNearlyExact(const ImageCache::Image& img, const SDL_Rect& src, const SDL_Rect& dst,
+                                       bool solid) {
   // A pixel more or less from rounding the edges. Any stretch, even by a pixel, costs the software
   // renderer several times the copy (and where the copy reaches past the window, SDL first stretches
   // all of it into a scratch image); a filtered one also blurs the whole image for one row of
@@ -190,9 +191,26 @@ void DrawListRenderer::copyNearlyExact(SDL_Texture* tex, const SDL_Rect& src, co
   const int w = std::min(src.w, dst.w), h = std::min(src.h, dst.h);
   auto copy = [&](int sx, int sy, int dx, int dy, int cw, int ch) {
     const SDL_Rect from{sx, sy, cw, ch}, to{dx, dy, cw, ch};
-    SDL_RenderCopy(renderer_, tex, &from, &to);
+    SDL_RenderCopy(renderer_, img.texture, &from, &to);
   };
-  copy(src.x, src.y, dst.x, dst.y, w, h);
+  if (img.patches) {
+    // Only what shows, and blended only where it must: the same pixels, far fewer of them blended.
+    const SDL_Rect from{src.x, src.y, w, h}, view = viewRect();
+    SDL_BlendMode now = SDL_BLENDMODE_BLEND;
+    for (const ImageCache::Patch& p : *img.patches) {
+      const SDL_Rect patch{p.x, p.y, p.w, p.h};
+      SDL_Rect part{};
+      if (!SDL_IntersectRect(&from, &patch, &part)) continue;
+      const SDL_Rect to{dst.x + part.x - src.x, dst.y + part.y - src.y, part.w, part.h};
+      if (!SDL_HasIntersection(&to, &view)) continue;
+      const SDL_BlendMode mode = p.opaque && solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+      if (mode != now) SDL_SetTextureBlendMode(img.texture, now = mode);
+      SDL_RenderCopy(renderer_, img.texture, &part, &to);
+    }
+    if (now != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+  } else {
+    copy(src.x, src.y, dst.x, dst.y, w, h);
+  }
   const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
   if (dst.w > w) copy(lastX, src.y, dst.x + w, dst.y, 1, h);
   if (dst.h > h) copy(src.x, lastY, dst.x, dst.y + h, w, 1);
@@ -277,7 +295,7 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
           texels(us.i0, us.i1, c.flipX, img.width, sx0, sx1);
           const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
           if (std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1) {
-            copyNearlyExact(img.texture, src, dst);
+            copyNearlyExact(img, src, dst, tint.a == 255);
             continue;
           }
           setScaleMode(img.texture, SDL_ScaleModeLinear);

@@ -69,8 +69,9 @@ class DrawListRenderer {
   /// SDL_RenderGeometry; the first failure is logged, as it leaves out everything the call would draw.
   void geometry(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx, int indexCount);
   void setScaleMode(SDL_Texture* tex, SDL_ScaleMode mode);
-  /// Copies `src` to `dst` of at most a pixel more or less each way without stretching.
-  void copyNearlyExact(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
+  /// Copies `src` to `dst` of at most a pixel more or less each way without stretching; the opaque
+  /// patches of a large image unblended where `solid` (no alpha to apply), its empty ones not at all.
+  void copyNearlyExact(const ImageCache::Image& img, const SDL_Rect& src, const SDL_Rect& dst, bool solid);
   /// Triangles over the part of the quad that a radial fill shows; uv maps the quad's 0..1 corners.
   void radialFan(const SDL_FPoint (&q)[4], float fraction, bool clockwise, SDL_Color color, SDL_Texture* tex,
                  float ua, float ub, float va, float vb);

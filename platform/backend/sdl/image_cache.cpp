@@ -72,6 +72,66 @@ bool pixelLength(const std::string& v, std::string& out) {
 
 }  // namespace
 
+std::shared_ptr<const ImageCache::Patches> patchesOf(SDL_Surface* s) {
+  if (!s->format->Amask || s->format->BytesPerPixel != 4 || s->w * s->h < ImageCache::kPatchedPixels)
+    return nullptr;
+  constexpr int kCellW = 64, kCellH = 32;
+  const Uint32 amask = s->format->Amask;
+  const int cols = (s->w + kCellW - 1) / kCellW;
+  std::vector<bool> shows(static_cast<size_t>(cols)), solid(static_cast<size_t>(cols));
+  ImageCache::Patches opaque, seeThrough;
+  // The runs of the band of cells above, as long as the bands below are alike.
+  std::vector<ImageCache::Patch> runs, above;
+  auto close = [&] {
+    for (const ImageCache::Patch& p : above) (p.opaque ? opaque : seeThrough).push_back(p);
+    above.clear();
+  };
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  for (int y0 = 0; y0 < s->h; y0 += kCellH) {
+    const int y1 = std::min(y0 + kCellH, s->h);
+    std::fill(shows.begin(), shows.end(), false);
+    std::fill(solid.begin(), solid.end(), true);
+    for (int y = y0; y < y1; ++y) {
+      const auto* p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+      for (int c = 0; c < cols; ++c) {
+        bool any = false, all = true;
+        for (int x = c * kCellW, end = std::min(x + kCellW, s->w); x < end; ++x) {
+          const Uint32 a = p[x] & amask;
+          any = any || a != 0;
+          all = all && a == amask;
+        }
+        const auto i = static_cast<size_t>(c);
+        shows[i] = shows[i] || any;
+        solid[i] = solid[i] && all;
+      }
+    }
+    runs.clear();
+    for (int c = 0; c < cols; ++c) {
+      const auto i = static_cast<size_t>(c);
+      if (!shows[i]) continue;
+      const int x = c * kCellW, w = std::min(kCellW, s->w - x);
+      if (!runs.empty() && runs.back().opaque == solid[i] && runs.back().x + runs.back().w == x)
+        runs.back().w += w;
+      else
+        runs.push_back({x, y0, w, y1 - y0, solid[i]});
+    }
+    const bool alike = runs.size() == above.size() &&
+                       std::equal(runs.begin(), runs.end(), above.begin(), [](const auto& a, const auto& b) {
+                         return a.x == b.x && a.w == b.w && a.opaque == b.opaque;
+                       });
+    if (alike) {
+      for (ImageCache::Patch& p : above) p.h += y1 - y0;
+    } else {
+      close();
+      above = runs;
+    }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  close();
+  opaque.insert(opaque.end(), seeThrough.begin(), seeThrough.end());
+  return std::make_shared<const ImageCache::Patches>(std::move(opaque));
+}
+
 std::string svgSizedTo(const std::string& svg, int width, int height) {
   // Past the prolog: the XML declaration, comments, a doctype, white space.
   size_t i = 0;
@@ -191,6 +251,7 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   SDL_Texture* t =
       src.width > 0 && src.height > 0 ? SDL_CreateTextureFromSurface(renderer_, natural) : nullptr;
   const bool opaque = t && allOpaque(natural);
+  std::shared_ptr<const Patches> patches = t && !opaque ? patchesOf(natural) : nullptr;
   SDL_FreeSurface(natural);
   if (!t) {
     fail(src.width > 0 ? std::string("cannot make a texture (") + SDL_GetError() + ")"
@@ -198,7 +259,7 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
     return src;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  textures_[{path, 0, 0, 0}] = {{t, src.width, src.height, false, false, opaque}, frame_};
+  textures_[{path, 0, 0, 0}] = {{t, src.width, src.height, false, false, opaque, std::move(patches)}, frame_};
   return src;
 }
 
@@ -244,7 +305,9 @@ ImageCache::Image ImageCache::make(const std::string&, const Source& src, int w,
             s->h,
             (flips & 1) != 0,
             (flips & 2) != 0,
-            allOpaque(s)};
+            allOpaque(s),
+            nullptr};
+  if (!img.opaque) img.patches = patchesOf(s);
   SDL_FreeSurface(s);
   if (!img.texture) return {};
   SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
@@ -328,7 +391,7 @@ ImageCache::Image ImageCache::turn(const Image& base, int degrees) {
   SDL_SetRenderTarget(renderer_, before);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  return {t, bw, bh, base.flipX, base.flipY, false};
+  return {t, bw, bh, base.flipX, base.flipY, false, nullptr};
 }
 
 ImageCache::Image ImageCache::turned(const std::string& path, Vec2 pixels, bool flipX, bool flipY,

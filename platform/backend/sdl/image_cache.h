@@ -7,15 +7,18 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/content_reader.h"
 #include "platform/core/math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace td {
@@ -36,11 +39,24 @@ class ImageCache {
   static constexpr double kRasterSecondsPerFrame = 0.008;
   static constexpr int kRasterisationsAlways = 2;
 
+  /// A part of a texture, in its pixels, that lets nothing through (copies need no blending) or some.
+  struct Patch {
+    int x, y, w, h;
+    bool opaque;
+  };
+  /// The parts of a texture that show, the wholly opaque ones first; the rest is wholly transparent.
+  using Patches = std::vector<Patch>;
+  /// Textures with fewer pixels than this copy whole.
+  static constexpr int kPatchedPixels = 256 * 256;
+
   struct Image {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;          // the texture's pixels
     bool flipX = false, flipY = false;  // mirrored in the texture itself
     bool opaque = false;                // no pixel lets anything through: copies need no blending
+    /// For a large texture partly see-through, where its pixels are opaque, see-through or empty, so a
+    /// renderer that blends slowly copies only what shows and blends only what must; else null.
+    std::shared_ptr<const Patches> patches;
     explicit operator bool() const { return texture != nullptr; }
   };
 
@@ -114,5 +130,10 @@ class ImageCache {
   unsigned long long deadline_ = 0;  // performance counter
   size_t loads_ = 0;
 };
+
+/// The patches of a 32-bit surface with alpha of at least ImageCache::kPatchedPixels pixels: cells of
+/// 64 x 32 pixels, each wholly transparent, wholly opaque or neither, those of a kind next to each other
+/// in a row joined, and rows of cells alike joined; null for a smaller or other surface.
+std::shared_ptr<const ImageCache::Patches> patchesOf(SDL_Surface* s);
 
 }  // namespace td

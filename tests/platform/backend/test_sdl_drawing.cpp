@@ -630,6 +630,64 @@ TEST_F(SoftwareDrawingTest, TilesAPixelOffTheirRasterSizeCopyItsPixelsWithoutBle
   }
 }
 
+TEST_F(SoftwareDrawingTest, LargeSeeThroughImagesDrawTheSamePixelsAsSdlBlendingThemWhole) {
+  // 600 x 400: nothing in the top quarter, then a band fading in from the left, then opaque colours
+  // that change with every pixel, with a hole and one see-through pixel inside. Drawn at its own size,
+  // in parts (opaque ones unblended, empty ones left out), it must land as SDL blends the whole image.
+  constexpr int kW = 600, kH = 400;
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(
+      SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      Uint8 a = y < 100 ? 0 : y < 200 ? static_cast<Uint8>(x * 255 / (kW - 1)) : 255;
+      if ((x >= 300 && x < 364 && y >= 250 && y < 290) || (x == 500 && y == 350)) a = x == 500 ? 200 : 0;
+      static_cast<Uint32*>(image->pixels)[y * image->pitch / 4 + x] = SDL_MapRGBA(
+          image->format, static_cast<Uint8>(x), static_cast<Uint8>(y), 255 - static_cast<Uint8>(x), a);
+    }
+  ASSERT_EQ(IMG_SavePNG(image.get(), (content_ / "sprites/layer.png").c_str()), 0);
+  struct Case {
+    const char* what;
+    td::Vec2 center;  // on the reference screen, twice the output's pixels
+    bool flipX;
+  };
+  for (const Case& k : {Case{"in the view", {960, 540}, false}, Case{"past its left edge", {400, 640}, false},
+                        Case{"mirrored", {960, 540}, true}}) {
+    SCOPED_TRACE(k.what);
+    // What SDL makes of the whole image over the sky, mirrored as asked.
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> want(
+        SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888), SDL_FreeSurface);
+    SDL_FillRect(want.get(), nullptr, SDL_MapRGB(want->format, 143, 212, 255));  // the sky
+    SDL_SetSurfaceBlendMode(image.get(), SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(image.get(), nullptr, want.get(), nullptr);
+    td::DrawList list;
+    list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
+    td::DrawCommand c = sprite("sprites/layer.png", k.center, {kW * 2, kH * 2});
+    c.flipX = k.flipX;
+    list.commands.push_back(c);
+    const int left = static_cast<int>(k.center.x / 2) - kW / 2,
+              top = 90 + static_cast<int>(k.center.y / 2) - kH / 2;
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(frame);
+      draw(list);
+      int wrong = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const int ox = left + x, oy = top + y;
+          if (ox < 0 || ox >= 960 || oy < 90 || oy >= 630) continue;
+          Uint8 r, g, b;
+          SDL_GetRGB(static_cast<Uint32*>(want->pixels)[y * want->pitch / 4 + (k.flipX ? kW - 1 - x : x)],
+                     want->format, &r, &g, &b);
+          if (!near(at(ox, oy), {r, g, b}, 2) && wrong++ < 3)
+            ADD_FAILURE() << "image pixel (" << x << ", " << y << "): " << at(ox, oy).r << " " << at(ox, oy).g
+                          << " " << at(ox, oy).b << ", SDL blends " << int{r} << " " << int{g} << " "
+                          << int{b};
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
 TEST_F(SoftwareDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) {
   drawsEveryTile();
 }

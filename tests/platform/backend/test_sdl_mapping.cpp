@@ -1,9 +1,12 @@
 // The window's geometry without a display: the letterbox, window positions back to the game's screen,
 // SDL events into td::Input, the outline of radial fills, tiles along a quad and SVG roots resized for
 // exact rasterising.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/audio/audio_service.h"
 #include "platform/backend/sdl/draw_list_renderer.h"
@@ -289,6 +292,73 @@ TEST(SvgSizedTo, ResizesTheRootToStretchItsDrawingOverExactlyThatSize) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(td::svgSizedTo(c.svg, 120, 80), c.want);
   }
+}
+
+// Alpha of each pixel of a surface from `alpha(x, y)`, the colour grey.
+std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> alphaSurface(int w, int h, Uint8 (*alpha)(int, int)) {
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(
+      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          SDL_MapRGBA(s->format, 128, 128, 128, alpha(x, y));
+  return s;
+}
+
+TEST(PatchesOf, CoverWhatShowsAndOnlyOpaquePixelsCountAsOpaque) {
+  struct Case {
+    const char* what;
+    int w, h;
+    Uint8 (*alpha)(int, int);
+    size_t most;  // patches at most: alike cells are joined
+  } cases[] = {
+      {"empty above, opaque below, an edge of part-covered pixels between", 300, 250,
+       [](int x, int y) -> Uint8 { return y < 100 + x / 10   ? 0
+                                          : y < 110 + x / 10 ? 100
+                                                             : 255; }, 40},
+      {"opaque with a hole and one see-through pixel", 320, 256,
+       [](int x, int y) -> Uint8 {
+         if (x >= 130 && x < 190 && y >= 40 && y < 100) return 0;
+         return x == 300 && y == 200 ? 254 : 255;
+       },
+       12},
+      {"see-through everywhere", 256, 256, [](int, int) -> Uint8 { return 128; }, 1},
+      {"nothing shows", 256, 256, [](int, int) -> Uint8 { return 0; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = alphaSurface(c.w, c.h, c.alpha);
+    const auto patches = td::patchesOf(s.get());
+    ASSERT_TRUE(patches);
+    EXPECT_LE(patches->size(), c.most);
+    std::vector<int> covered(static_cast<size_t>(c.w * c.h), 0);
+    bool seeThroughSeen = false;
+    for (const td::ImageCache::Patch& p : *patches) {
+      ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.w > 0 && p.h > 0 && p.x + p.w <= c.w && p.y + p.h <= c.h);
+      EXPECT_FALSE(p.opaque && seeThroughSeen) << "opaque patches come first";
+      seeThroughSeen = seeThroughSeen || !p.opaque;
+      for (int y = p.y; y < p.y + p.h; ++y)
+        for (int x = p.x; x < p.x + p.w; ++x) {
+          ++covered[static_cast<size_t>(y * c.w + x)];
+          if (p.opaque) {
+            ASSERT_EQ(c.alpha(x, y), 255) << x << ", " << y;
+          }
+        }
+    }
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const int n = covered[static_cast<size_t>(y * c.w + x)];
+        ASSERT_LE(n, 1) << "patches overlap at " << x << ", " << y;
+        if (c.alpha(x, y) != 0) {
+          ASSERT_EQ(n, 1) << "left out at " << x << ", " << y;
+        }
+      }
+  }
+  // Small images and those without alpha copy whole.
+  EXPECT_FALSE(td::patchesOf(alphaSurface(100, 100, [](int, int) -> Uint8 { return 0; }).get()));
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgb(
+      SDL_CreateRGBSurfaceWithFormat(0, 512, 512, 24, SDL_PIXELFORMAT_RGB24), SDL_FreeSurface);
+  EXPECT_FALSE(td::patchesOf(rgb.get()));
 }
 
 }  // namespace
