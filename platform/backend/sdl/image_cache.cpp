@@ -205,8 +205,27 @@ ImageCache::ImageCache(SDL_Renderer* renderer, const ContentReader& content, Log
     // Zero: no limit of the renderer's own.
     if (info.max_texture_width > 0) rendererMaxSide_ = std::min(rendererMaxSide_, info.max_texture_width);
     if (info.max_texture_height > 0) rendererMaxSide_ = std::min(rendererMaxSide_, info.max_texture_height);
+    // In software, an opaque image in the window's own format copies as plain memory.
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    const Uint32 out = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    if ((info.flags & SDL_RENDERER_SOFTWARE) && SDL_BYTESPERPIXEL(out) == 4 &&
+        !SDL_ISPIXELFORMAT_ALPHA(out) &&
+        std::find(info.texture_formats, info.texture_formats + info.num_texture_formats, out) !=
+            info.texture_formats + info.num_texture_formats)
+      opaqueFormat_ = out;
   }
   maxSide_ = rendererMaxSide_;
+}
+
+SDL_Texture* ImageCache::texture(SDL_Surface* s, bool opaque) {
+  if (opaque && opaqueFormat_ != SDL_PIXELFORMAT_UNKNOWN && s->format->format != opaqueFormat_) {
+    if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, opaqueFormat_, 0)) {
+      SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, c);
+      SDL_FreeSurface(c);
+      if (t) return t;
+    }
+  }
+  return SDL_CreateTextureFromSurface(renderer_, s);
 }
 
 void ImageCache::setMaxSide(int side) {
@@ -248,9 +267,8 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   ++loads_;
   src.width = natural->w;
   src.height = natural->h;
-  SDL_Texture* t =
-      src.width > 0 && src.height > 0 ? SDL_CreateTextureFromSurface(renderer_, natural) : nullptr;
-  const bool opaque = t && allOpaque(natural);
+  const bool opaque = allOpaque(natural);
+  SDL_Texture* t = src.width > 0 && src.height > 0 ? texture(natural, opaque) : nullptr;
   std::shared_ptr<const Patches> patches = t && !opaque ? patchesOf(natural) : nullptr;
   SDL_FreeSurface(natural);
   if (!t) {
@@ -300,14 +318,9 @@ ImageCache::Image ImageCache::make(const std::string&, const Source& src, int w,
     s = c;
     mirror(s, flips & 1, flips & 2);
   }
-  Image img{SDL_CreateTextureFromSurface(renderer_, s),
-            s->w,
-            s->h,
-            (flips & 1) != 0,
-            (flips & 2) != 0,
-            allOpaque(s),
-            nullptr};
-  if (!img.opaque) img.patches = patchesOf(s);
+  const bool opaque = allOpaque(s);
+  Image img{texture(s, opaque), s->w, s->h, (flips & 1) != 0, (flips & 2) != 0, opaque, nullptr};
+  if (!opaque) img.patches = patchesOf(s);
   SDL_FreeSurface(s);
   if (!img.texture) return {};
   SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);

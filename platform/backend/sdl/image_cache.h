@@ -108,6 +108,7 @@ class ImageCache {
   using Key = std::tuple<std::string, int, int, int>;
 
   Source& source(const std::string& path);
+  SDL_Texture* texture(SDL_Surface* s, bool opaque);
   Image make(const std::string& path, const Source& src, int w, int h, int flips);
   Image nearest(const std::string& path, int w, int h);
   bool mayRasterise();
@@ -119,6 +120,7 @@ class ImageCache {
 
   SDL_Renderer* renderer_;
   int rendererMaxSide_ = kMaxSide;
+  unsigned opaqueFormat_ = 0;  // the pixel format for opaque images; 0: as they come
   int maxSide_ = kMaxSide;
   const ContentReader& content_;
   LogSink log_;
