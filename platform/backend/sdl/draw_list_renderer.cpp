@@ -73,6 +73,7 @@ void DrawListRenderer::quadCorners(Vec2 center, Vec2 size, float angleDeg, SDL_F
 
 void DrawListRenderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx,
                                 int indexCount) {
+  clearNow();
   if (SDL_RenderGeometry(renderer_, tex, v, count, idx, indexCount) == 0 || geometryFailed_) return;
   geometryFailed_ = true;
   if (log_) log_(std::string("Drawing: a shape was left out (") + SDL_GetError() + ")");
@@ -260,6 +261,7 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
                               img.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       const Vec2 at = box_.toOutput(c.center);
       if (!upright) {
+        clearNow();
         const SDL_Rect dst{static_cast<int>(std::lround(at.x - static_cast<float>(img.width) * 0.5f)),
                            static_cast<int>(std::lround(at.y - static_cast<float>(img.height) * 0.5f)),
                            img.width, img.height};
@@ -283,6 +285,17 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
       };
       tileSpans(ua, ub, s0, s1, uSpans_);
       tileSpans(va, vb, t0, t1, vSpans_);
+      if (clearPending_) {
+        // An opaque image over the whole view hides the clearing, which would cost as much as a copy.
+        const SDL_Rect view = viewRect();
+        const bool covers = img.opaque && tint.a == 255 && uSpans_.size() < 256 && vSpans_.size() < 256 &&
+                            px(left) <= view.x && px(top) <= view.y && px(left + w) >= view.x + view.w &&
+                            px(top + h) >= view.y + view.h;
+        if (covers)
+          clearPending_ = false;
+        else
+          clearNow();
+      }
       for (const TileSpan& ts : vSpans_) {
         const int dy0 = px(top + std::min(ts.s0, ts.s1) * h), dy1 = px(top + std::max(ts.s0, ts.s1) * h);
         if (dy1 <= dy0) continue;
@@ -346,6 +359,8 @@ void DrawListRenderer::commands(const DrawList& list) {
   const SDL_Rect view = viewRect();
   bool clipping = false;
   for (const DrawCommand& c : list.commands) {
+    // A clearing waits for the sprite after it, which may hide it (in software, where it costs).
+    if (c.kind != DrawCommand::Kind::Sprite || c.clipped) clearNow();
     if (c.clipped) {
       const Vec2 a = box_.toOutput(c.clipMin), b = box_.toOutput(c.clipMax);
       const SDL_Rect want{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
@@ -361,14 +376,11 @@ void DrawListRenderer::commands(const DrawList& list) {
       clipping = false;
     }
     switch (c.kind) {
-      case DrawCommand::Kind::Clear: {
-        const SDL_Color k = toSdlColor(c.color);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, 255);
-        SDL_RenderFillRect(renderer_, &view);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      case DrawCommand::Kind::Clear:
+        clearColor_ = toSdlColor(c.color);
+        clearPending_ = true;
+        if (!software_ || c.clipped) clearNow();
         break;
-      }
       case DrawCommand::Kind::Sprite:
         sprite(c);
         break;
@@ -384,7 +396,18 @@ void DrawListRenderer::commands(const DrawList& list) {
         break;
     }
   }
+  clearNow();
   if (clipping) SDL_RenderSetClipRect(renderer_, &view);
+}
+
+void DrawListRenderer::clearNow() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  const SDL_Rect view = viewRect();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
+  SDL_RenderFillRect(renderer_, &view);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void DrawListRenderer::drawOver(const DrawList& list) {

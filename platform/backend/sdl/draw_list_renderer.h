@@ -69,6 +69,8 @@ class DrawListRenderer {
   /// SDL_RenderGeometry; the first failure is logged, as it leaves out everything the call would draw.
   void geometry(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx, int indexCount);
   void setScaleMode(SDL_Texture* tex, SDL_ScaleMode mode);
+  /// Fills the view with the colour of a clearing that waits, if one does.
+  void clearNow();
   /// Copies `src` to `dst` of at most a pixel more or less each way without stretching; the opaque
   /// patches of a large image unblended where `solid` (no alpha to apply), its empty ones not at all.
   void copyNearlyExact(const ImageCache::Image& img, const SDL_Rect& src, const SDL_Rect& dst, bool solid);
@@ -80,6 +82,8 @@ class DrawListRenderer {
   LogSink log_;
   bool geometryFailed_ = false;
   bool software_ = false;
+  bool clearPending_ = false;
+  SDL_Color clearColor_{};
   std::shared_ptr<FontSet> fonts_;
   ImageCache images_;
   TextCache texts_;

@@ -688,6 +688,62 @@ TEST_F(SoftwareDrawingTest, LargeSeeThroughImagesDrawTheSamePixelsAsSdlBlendingT
   EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
+TEST_F(SoftwareDrawingTest, TheClearingShowsWhereverTheSpriteAfterItLetsItThrough) {
+  // Red on the left half, nothing on the right.
+  std::ofstream(content_ / "sprites/half.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="36" viewBox="0 0 64 36">)"
+         R"(<rect width="32" height="36" fill="#ff0000"/></svg>)";
+  const Rgb red{255, 0, 0}, blue{0, 0, 255}, mix{128, 0, 128};
+  struct Case {
+    const char* what;
+    const char* image;
+    td::Vec2 size;
+    float alpha;
+    bool clippedToTheLeft;
+    Rgb left, right;  // at (480, 540) and (1440, 540)
+  };
+  const Case cases[] = {
+      {"opaque over the whole view", "sprites/red_wide.svg", {2000, 1200}, 1, false, red, red},
+      {"the same faded", "sprites/red_wide.svg", {2000, 1200}, 0.5f, false, mix, mix},
+      {"opaque over the left half", "sprites/red_wide.svg", {960, 1200}, 1, false, red, blue},
+      {"over the whole view, see-through on the right",
+       "sprites/half.svg",
+       {1920, 1080},
+       1,
+       false,
+       red,
+       blue},
+      {"opaque, clipped to the left half", "sprites/red_wide.svg", {2000, 1200}, 1, true, red, blue},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    // Green before, which must not show through.
+    td::DrawList before;
+    before.commands.push_back(clear({0, 1, 0, 1}));
+    draw(before);
+    td::DrawList list;
+    list.commands.push_back(clear({0, 0, 1, 1}));
+    const float x = k.size.x < 1920 ? k.size.x / 2 : 960;
+    td::DrawCommand c = sprite(k.image, {x, 540}, k.size);
+    c.color.a = k.alpha;
+    c.clipped = k.clippedToTheLeft;
+    c.clipMin = {0, 0};
+    c.clipMax = {960, 1080};
+    list.commands.push_back(c);
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(frame);
+      draw(list);
+      for (float y : {20.0f, 540.0f, 1060.0f}) {
+        EXPECT_TRUE(near(ref(480, y), k.left, 4))
+            << y << ": " << ref(480, y).r << " " << ref(480, y).g << " " << ref(480, y).b;
+        EXPECT_TRUE(near(ref(1440, y), k.right, 4))
+            << y << ": " << ref(1440, y).r << " " << ref(1440, y).g << " " << ref(1440, y).b;
+      }
+    }
+  }
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
 TEST_F(SoftwareDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) {
   drawsEveryTile();
 }
