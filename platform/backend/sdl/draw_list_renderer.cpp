@@ -286,15 +286,10 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
       tileSpans(ua, ub, s0, s1, uSpans_);
       tileSpans(va, vb, t0, t1, vSpans_);
       if (clearPending_) {
-        // An opaque image over the whole view hides the clearing, which would cost as much as a copy.
-        const SDL_Rect view = viewRect();
-        const bool covers = img.opaque && tint.a == 255 && uSpans_.size() < 256 && vSpans_.size() < 256 &&
-                            px(left) <= view.x && px(top) <= view.y && px(left + w) >= view.x + view.w &&
-                            px(top + h) >= view.y + view.h;
-        if (covers)
-          clearPending_ = false;
-        else
-          clearNow();
+        // What an opaque image covers needs no clearing beneath, which would cost as much as a copy.
+        const bool hides = img.opaque && tint.a == 255 && uSpans_.size() < 256 && vSpans_.size() < 256;
+        clearAround(hides ? SDL_Rect{px(left), px(top), px(left + w) - px(left), px(top + h) - px(top)}
+                          : SDL_Rect{0, 0, 0, 0});
       }
       for (const TileSpan& ts : vSpans_) {
         const int dy0 = px(top + std::min(ts.s0, ts.s1) * h), dy1 = px(top + std::max(ts.s0, ts.s1) * h);
@@ -307,7 +302,8 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
           int sx0, sx1;
           texels(us.i0, us.i1, c.flipX, img.width, sx0, sx1);
           const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
-          if (std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1) {
+          const bool exact = std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1;
+          if (exact) {
             copyNearlyExact(img, src, dst, tint.a == 255);
             continue;
           }
@@ -401,12 +397,24 @@ void DrawListRenderer::commands(const DrawList& list) {
 }
 
 void DrawListRenderer::clearNow() {
+  clearAround({0, 0, 0, 0});
+}
+
+void DrawListRenderer::clearAround(const SDL_Rect& hidden) {
   if (!clearPending_) return;
   clearPending_ = false;
   const SDL_Rect view = viewRect();
+  SDL_Rect h{};
+  if (!SDL_IntersectRect(&view, &hidden, &h)) h = {view.x, view.y, 0, 0};
+  // The view less the hidden rectangle: the bands above and below it, then left and right of it.
+  const SDL_Rect parts[4] = {{view.x, view.y, view.w, h.y - view.y},
+                             {view.x, h.y + h.h, view.w, view.y + view.h - (h.y + h.h)},
+                             {view.x, h.y, h.x - view.x, h.h},
+                             {h.x + h.w, h.y, view.x + view.w - (h.x + h.w), h.h}};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
-  SDL_RenderFillRect(renderer_, &view);
+  for (const SDL_Rect& r : parts)
+    if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 

@@ -71,6 +71,8 @@ class DrawListRenderer {
   void setScaleMode(SDL_Texture* tex, SDL_ScaleMode mode);
   /// Fills the view with the colour of a clearing that waits, if one does.
   void clearNow();
+  /// The same, leaving out `hidden` (output pixels), which an opaque image is about to cover.
+  void clearAround(const SDL_Rect& hidden);
   /// Copies `src` to `dst` of at most a pixel more or less each way without stretching; the opaque
   /// patches of a large image unblended where `solid` (no alpha to apply), its empty ones not at all.
   void copyNearlyExact(const ImageCache::Image& img, const SDL_Rect& src, const SDL_Rect& dst, bool solid);

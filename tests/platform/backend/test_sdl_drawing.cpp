@@ -741,6 +741,22 @@ TEST_F(SoftwareDrawingTest, TheClearingShowsWhereverTheSpriteAfterItLetsItThroug
       }
     }
   }
+  {
+    SCOPED_TRACE("opaque over all but a band at the bottom: only the band is cleared");
+    td::DrawList before;
+    before.commands.push_back(clear({0, 1, 0, 1}));
+    draw(before);
+    td::DrawList list;
+    list.commands.push_back(clear({0, 0, 1, 1}));
+    list.commands.push_back(sprite("sprites/red_wide.svg", {960, 450}, {2000, 1000}));
+    draw(list);
+    struct Band {
+      float y;
+      Rgb want;
+    };
+    for (Band b : {Band{20, red}, Band{900, red}, Band{980, blue}, Band{1070, blue}})
+      for (float x : {10.0f, 960.0f, 1910.0f}) EXPECT_TRUE(near(ref(x, b.y), b.want, 4)) << x << ", " << b.y;
+  }
   EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
