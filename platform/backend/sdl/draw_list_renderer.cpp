@@ -303,6 +303,20 @@ void DrawListRenderer::sprite(const DrawCommand& c) {
           texels(us.i0, us.i1, c.flipX, img.width, sx0, sx1);
           const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
           const bool exact = std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1;
+          if (!exact || (tint.a < 255 && !img.opaque)) {
+            // Stretching, and fading what has an alpha of its own, take SDL's slow paths (scratch
+            // images, a pixel at a time): from the second frame on, the part at its drawn size and alpha
+            // is ready made.
+            const int w0 = exact ? src.w : dst.w, h0 = exact ? src.h : dst.h;
+            if (const ImageCache::Image ready =
+                    images_.prepared(c.image, img, src.x, src.y, src.w, src.h, w0, h0, tint.a)) {
+              SDL_SetTextureColorMod(ready.texture, tint.r, tint.g, tint.b);
+              SDL_SetTextureAlphaMod(ready.texture, 255);
+              SDL_SetTextureBlendMode(ready.texture, ready.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+              copyNearlyExact(ready, {0, 0, w0, h0}, dst, true);
+              continue;
+            }
+          }
           if (exact) {
             copyNearlyExact(img, src, dst, tint.a == 255);
             continue;

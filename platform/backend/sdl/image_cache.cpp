@@ -52,6 +52,15 @@ void mirror(SDL_Surface* s, bool x, bool y) {
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
+// Notes that `key` is asked for in `frame`: whether it was in the frame before too.
+template <class K>
+bool askedAgain(std::map<K, long long>& asked, const K& key, long long frame) {
+  auto [it, fresh] = asked.try_emplace(key, frame);
+  const bool again = !fresh && it->second >= frame - 1;
+  it->second = frame;
+  return again;
+}
+
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -234,6 +243,7 @@ void ImageCache::setMaxSide(int side) {
 
 ImageCache::~ImageCache() {
   for (auto& [key, e] : textures_) SDL_DestroyTexture(e.image.texture);
+  for (auto& [key, e] : prepared_) SDL_DestroyTexture(e.image.texture);
 }
 
 void ImageCache::dropTextures() {
@@ -241,6 +251,9 @@ void ImageCache::dropTextures() {
   textures_.clear();
   sources_.clear();
   askedTurns_.clear();
+  for (auto& [key, e] : prepared_) SDL_DestroyTexture(e.image.texture);
+  prepared_.clear();
+  askedPrepared_.clear();
 }
 
 ImageCache::Source& ImageCache::source(const std::string& path) {
@@ -419,13 +432,47 @@ ImageCache::Image ImageCache::turned(const std::string& path, Vec2 pixels, bool 
   const int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0);
   const Key key{path, base.width, base.height, flips | ((degrees + 1) << 2)};
   if (auto it = textures_.find(key); it != textures_.end()) return use(it->second);
-  auto [asked, fresh] = askedTurns_.try_emplace(key, frame_);
-  const bool again = !fresh && asked->second >= frame_ - 1;
-  asked->second = frame_;
-  if (!again || !mayRasterise()) return {};
-  askedTurns_.erase(asked);
+  if (!askedAgain(askedTurns_, key, frame_) || !mayRasterise()) return {};
+  askedTurns_.erase(key);
   Image img = turn(base, degrees);
   if (img) textures_[key] = {img, frame_};
+  return img;
+}
+
+ImageCache::Image ImageCache::prepared(const std::string& path, const Image& base, int x, int y, int w, int h,
+                                       int width, int height, int alpha) {
+  if (!base || width <= 0 || height <= 0 || width > maxSide_ || height > maxSide_ ||
+      width * height > kMaxPreparedPixels)
+    return {};
+  const int flips = (base.flipX ? 1 : 0) | (base.flipY ? 2 : 0);
+  const PreparedKey key{path, base.width, base.height, flips, x, y, w, h, width, height, alpha};
+  if (auto it = prepared_.find(key); it != prepared_.end()) return use(it->second);
+  if (!askedAgain(askedPrepared_, key, frame_) || !mayRasterise()) return {};
+  askedPrepared_.erase(key);
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!t) return {};
+  SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, t) != 0) {
+    SDL_DestroyTexture(t);
+    return {};
+  }
+  // The texels as they are, stretched, their alpha scaled: what a faded, stretched copy would blend.
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  SDL_GetTextureScaleMode(base.texture, &mode);
+  SDL_SetTextureScaleMode(base.texture, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(base.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(base.texture, static_cast<Uint8>(std::clamp(alpha, 0, 255)));
+  const SDL_Rect part{x, y, w, h};
+  SDL_RenderCopy(renderer_, base.texture, &part, nullptr);
+  SDL_SetRenderTarget(renderer_, before);
+  SDL_SetTextureScaleMode(base.texture, mode);
+  SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(base.texture, 255);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  const Image img{t, width, height, base.flipX, base.flipY, base.opaque && alpha >= 255, nullptr};
+  prepared_[key] = {img, frame_};
   return img;
 }
 
@@ -440,6 +487,12 @@ void ImageCache::endFrame(int maxIdleFrames) {
   ++frame_;
   if (frame_ % 30 != 0) return;
   std::erase_if(askedTurns_, [this](const auto& p) { return p.second < frame_ - 2; });
+  std::erase_if(askedPrepared_, [this](const auto& p) { return p.second < frame_ - 2; });
+  std::erase_if(prepared_, [this, maxIdleFrames](auto& p) {
+    if (frame_ - p.second.lastUsed <= maxIdleFrames) return false;
+    SDL_DestroyTexture(p.second.image.texture);
+    return true;
+  });
   for (auto it = textures_.begin(); it != textures_.end();) {
     // The natural size stays: it is the stand-in of last resort.
     if (frame_ - it->second.lastUsed > maxIdleFrames && std::get<1>(it->first) != 0) {

@@ -74,6 +74,13 @@ class ImageCache {
   /// bounding box, for renderers that copy much faster than they turn. Made only for a turn asked for in
   /// two frames running, so a sprite that spins all the time never pays for it; empty otherwise.
   Image turned(const std::string& path, Vec2 pixels, bool flipX, bool flipY, int degrees);
+  /// Part `x, y, w, h` (texels) of `base`, the image at `path`, stretched to `width` x `height` with
+  /// its alpha scaled by `alpha` / 255, for renderers that copy much faster than they stretch or fade:
+  /// the copy then needs neither. Made only for a part asked for in two frames running and at most
+  /// kMaxPreparedPixels large, so a sprite that changes all the time never pays for it; empty otherwise.
+  Image prepared(const std::string& path, const Image& base, int x, int y, int w, int h, int width,
+                 int height, int alpha);
+  static constexpr int kMaxPreparedPixels = 512 * 512;
   /// Starts a frame's rasterisation budget.
   void beginFrame();
   /// Ends a frame: frees textures not used for `maxIdleFrames` frames.
@@ -88,7 +95,7 @@ class ImageCache {
   /// context went with the app, the display driver reset), they are made again as they are drawn.
   void dropTextures();
 
-  size_t textureCount() const { return textures_.size(); }
+  size_t textureCount() const { return textures_.size() + prepared_.size(); }
   /// How many rasterisations and decodes have run (tests read it).
   size_t loads() const { return loads_; }
 
@@ -127,6 +134,10 @@ class ImageCache {
   std::unordered_map<std::string, Source> sources_;
   std::map<Key, Entry> textures_;
   std::map<Key, long long> askedTurns_;  // turns asked for once, by the frame they were asked in
+  // Path, the base's size and mirror bits, the part, the size made and the alpha.
+  using PreparedKey = std::tuple<std::string, int, int, int, int, int, int, int, int, int, int>;
+  std::map<PreparedKey, Entry> prepared_;
+  std::map<PreparedKey, long long> askedPrepared_;
   long long frame_ = 0;
   int made_ = 0;                     // rasterisations this frame
   unsigned long long deadline_ = 0;  // performance counter

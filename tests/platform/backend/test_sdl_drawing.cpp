@@ -760,6 +760,63 @@ TEST_F(SoftwareDrawingTest, TheClearingShowsWhereverTheSpriteAfterItLetsItThroug
   EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
+TEST_F(SoftwareDrawingTest, StretchedAndFadedPartsDrawTheSameOnceReadyMade) {
+  // Drawn directly in the first frame; from the second on, copied from a texture made for them.
+  std::ofstream(content_ / "sprites/half.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="36" viewBox="0 0 64 36">)"
+         R"(<rect width="32" height="36" fill="#ff0000"/><rect x="32" width="32" height="18" fill="#00ff00" )"
+         R"(fill-opacity="0.5"/></svg>)";
+  struct Case {
+    const char* what;
+    const char* image;
+    td::Vec2 size;
+    float u0, u1, alpha;
+  };
+  const Case cases[] = {
+      {"the middle of an image stretched", "sprites/quarters.svg", {600, 200}, 0.25f, 0.75f, 1},
+      {"the same faded", "sprites/quarters.svg", {600, 200}, 0.25f, 0.75f, 0.7f},
+      {"a see-through image faded at its own size", "sprites/half.svg", {128, 72}, 0, 1, 0.6f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    td::DrawList list;
+    list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
+    td::DrawCommand c = sprite(k.image, {960, 540}, k.size);
+    c.u0 = k.u0;
+    c.u1 = k.u1;
+    c.imagePixels = k.image == std::string("sprites/half.svg") ? td::Vec2{128, 72} : td::Vec2{128, 128};
+    c.color.a = k.alpha;
+    list.commands.push_back(c);
+    draw(list);
+    const std::vector<unsigned char> direct = pixels_;
+    const size_t textures = renderer_->images().textureCount();
+    for (int frame = 1; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      draw(list);
+      int wrong = 0;
+      for (size_t i = 0; i < direct.size(); ++i)
+        if (std::abs(direct[i] - pixels_[i]) > 3 && wrong++ < 3)
+          ADD_FAILURE() << "output pixel (" << i / 3 % 960 << ", " << i / 3 / 960 << ") channel " << i % 3
+                        << ": " << int{pixels_[i]} << " where the direct copy drew " << int{direct[i]};
+      EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_EQ(renderer_->images().textureCount(), textures + 1);
+  }
+  // Fading in, a different alpha every frame: nothing is made for any of them.
+  td::DrawList list;
+  list.commands.push_back(clear({0.56f, 0.83f, 1.0f, 1}));
+  td::DrawCommand c = sprite("sprites/half.svg", {960, 540}, {128, 72});
+  list.commands.push_back(c);
+  draw(list);
+  const size_t textures = renderer_->images().textureCount();
+  for (int frame = 0; frame < 10; ++frame) {
+    list.commands.back().color.a = 0.1f + 0.08f * static_cast<float>(frame);
+    draw(list);
+  }
+  EXPECT_EQ(renderer_->images().textureCount(), textures);
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
 TEST_F(SoftwareDrawingTest, TiledAreasDrawEveryTileAndThePartOfOneAtTheEdge) {
   drawsEveryTile();
 }
