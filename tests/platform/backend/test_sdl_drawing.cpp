@@ -639,7 +639,8 @@ TEST_F(SoftwareDrawingTest, LargeSeeThroughImagesDrawTheSamePixelsAsSdlBlendingT
       SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
-      Uint8 a = y < 100 ? 0 : y < 200 ? static_cast<Uint8>(x * 255 / (kW - 1)) : 255;
+      Uint8 a = 255;
+      if (y < 200) a = y < 100 ? Uint8{0} : static_cast<Uint8>(x * 255 / (kW - 1));
       if ((x >= 300 && x < 364 && y >= 250 && y < 290) || (x == 500 && y == 350)) a = x == 500 ? 200 : 0;
       static_cast<Uint32*>(image->pixels)[y * image->pitch / 4 + x] = SDL_MapRGBA(
           image->format, static_cast<Uint8>(x), static_cast<Uint8>(y), 255 - static_cast<Uint8>(x), a);
