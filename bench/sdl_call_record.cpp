@@ -1,5 +1,6 @@
 #include "bench/sdl_call_record.h"
 
+#include <algorithm>
 #include <cstdio>
 
 // The linker sends the program's calls of SDL_X to __wrap_SDL_X; __real_SDL_X is SDL's own.
@@ -111,16 +112,29 @@ std::string describe(const Frame& f, size_t i) {
   char line[256];
   int tw = 0, th = 0;
   if (c.texture) SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+  if (c.kind == Call::Kind::Geometry && c.vertexCount > 0) {
+    // The vertices' bounds and the first one's colour stand for the rectangles.
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (size_t k = 0; k < c.vertexCount; ++k) {
+      const SDL_FPoint p = f.vertices[c.firstVertex + k].position;
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    const SDL_Color k = f.vertices[c.firstVertex].color;
+    std::snprintf(line, sizeof line,
+                  "geometry texture %dx%d, %zu triangles within %.0f,%.0f %.0fx%.0f colour %d,%d,%d,%d", tw,
+                  th, c.indexCount / 3, static_cast<double>(x0), static_cast<double>(y0),
+                  static_cast<double>(x1 - x0), static_cast<double>(y1 - y0), k.r, k.g, k.b, k.a);
+    return line;
+  }
   const SDL_Rect d = c.kind == Call::Kind::CopyF
                          ? SDL_Rect{static_cast<int>(c.dstF.x), static_cast<int>(c.dstF.y),
                                     static_cast<int>(c.dstF.w), static_cast<int>(c.dstF.h)}
                          : c.dst;
-  std::snprintf(
-      line, sizeof line, "%-8s texture %dx%d src %d,%d %dx%d -> %d,%d %dx%d%s blend %d %s mod %d,%d,%d,%d%s",
-      kKinds[static_cast<int>(c.kind)], tw, th, c.src.x, c.src.y, c.src.w, c.src.h, d.x, d.y, d.w, d.h,
-      c.hasDst ? "" : " (all)", c.texture ? c.blend : c.drawBlend,
-      c.scale == SDL_ScaleModeNearest ? "nearest" : "linear", c.r, c.g, c.b, c.a,
-      c.kind == Call::Kind::Geometry ? (" " + std::to_string(c.indexCount / 3) + " triangles").c_str() : "");
+  std::snprintf(line, sizeof line,
+                "%-8s texture %dx%d src %d,%d %dx%d -> %d,%d %dx%d%s blend %d %s mod %d,%d,%d,%d",
+                kKinds[static_cast<int>(c.kind)], tw, th, c.src.x, c.src.y, c.src.w, c.src.h, d.x, d.y, d.w,
+                d.h, c.hasDst ? "" : " (all)", c.texture ? c.blend : c.drawBlend,
+                c.scale == SDL_ScaleModeNearest ? "nearest" : "linear", c.r, c.g, c.b, c.a);
   return line;
 }
 }  // namespace sdlrecord
