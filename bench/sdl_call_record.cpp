@@ -11,6 +11,8 @@ int __real_SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, 
 int __real_SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst);
 int __real_SDL_RenderCopyEx(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect* dst,
                             double angle, const SDL_Point* center, SDL_RendererFlip flip);
+int __real_SDL_RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst,
+                             double angle, const SDL_FPoint* center, SDL_RendererFlip flip);
 int __real_SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int count, const int* idx,
                               int indexCount);
 int __real_SDL_RenderSetClipRect(SDL_Renderer* r, const SDL_Rect* rect);
@@ -80,6 +82,10 @@ void draw(SDL_Renderer* r, const Frame& f, const Call& c) {
     case Call::Kind::CopyEx:
       __real_SDL_RenderCopyEx(r, c.texture, src, dst, c.angle, c.hasCenter ? &c.center : nullptr, c.flip);
       break;
+    case Call::Kind::CopyExF:
+      __real_SDL_RenderCopyExF(r, c.texture, src, c.hasDst ? &c.dstF : nullptr, c.angle,
+                               c.hasCenter ? &c.centerF : nullptr, c.flip);
+      break;
     case Call::Kind::Geometry:
       __real_SDL_RenderGeometry(
           r, c.texture, f.vertices.data() + c.firstVertex, static_cast<int>(c.vertexCount),
@@ -107,7 +113,7 @@ void replayOne(SDL_Renderer* r, const Frame& f, size_t i) {
 }
 
 std::string describe(const Frame& f, size_t i) {
-  static const char* kKinds[] = {"clear", "fill", "copy", "copyF", "copyEx", "geometry", "clip"};
+  static const char* kKinds[] = {"clear", "fill", "copy", "copyF", "copyEx", "copyExF", "geometry", "clip"};
   const Call& c = f.calls.at(i);
   char line[256];
   int tw = 0, th = 0;
@@ -126,7 +132,7 @@ std::string describe(const Frame& f, size_t i) {
                   static_cast<double>(x1 - x0), static_cast<double>(y1 - y0), k.r, k.g, k.b, k.a);
     return line;
   }
-  const SDL_Rect d = c.kind == Call::Kind::CopyF
+  const SDL_Rect d = c.kind == Call::Kind::CopyF || c.kind == Call::Kind::CopyExF
                          ? SDL_Rect{static_cast<int>(c.dstF.x), static_cast<int>(c.dstF.y),
                                     static_cast<int>(c.dstF.w), static_cast<int>(c.dstF.h)}
                          : c.dst;
@@ -175,6 +181,18 @@ int __wrap_SDL_RenderCopyEx(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src
     c->flip = flip;
   }
   return __real_SDL_RenderCopyEx(r, t, src, dst, angle, center, flip);
+}
+
+int __wrap_SDL_RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst,
+                             double angle, const SDL_FPoint* center, SDL_RendererFlip flip) {
+  if (Call* c = sdlrecord::start(r, Call::Kind::CopyExF, t)) {
+    sdlrecord::rects(*c, src, nullptr);
+    if (dst) c->hasDst = true, c->dstF = *dst;
+    c->angle = angle;
+    if (center) c->hasCenter = true, c->centerF = *center;
+    c->flip = flip;
+  }
+  return __real_SDL_RenderCopyExF(r, t, src, dst, angle, center, flip);
 }
 
 int __wrap_SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int count, const int* idx,

@@ -12,7 +12,7 @@
 namespace sdlrecord {
 
 struct Call {
-  enum class Kind { Clear, FillRect, Copy, CopyF, CopyEx, Geometry, ClipRect } kind = Kind::Copy;
+  enum class Kind { Clear, FillRect, Copy, CopyF, CopyEx, CopyExF, Geometry, ClipRect } kind = Kind::Copy;
   SDL_Texture* texture = nullptr;
   bool hasSrc = false, hasDst = false;  // a null rectangle: the whole texture, the whole target
   SDL_Rect src{}, dst{};
@@ -20,6 +20,7 @@ struct Call {
   double angle = 0;
   bool hasCenter = false;
   SDL_Point center{};
+  SDL_FPoint centerF{};
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   // The texture's state when drawn (copies, textured geometry).
   Uint8 r = 255, g = 255, b = 255, a = 255;
