@@ -168,21 +168,20 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   auto [it, fresh] = sources_.try_emplace(path);
   Source& src = it->second;
   if (!fresh) return src;
-  auto fail = [&](const std::string& why) {
-    src.failed = true;
-    if (log_) log_("Image " + path + ": " + why);
-  };
   src.vector = isSvg(path);
   std::optional<std::string> bytes = content_.read(path);
   if (!bytes) {
-    fail("cannot open the file");
+    fail(path, src, "cannot open the file");
     return src;
   }
   src.bytes = std::move(*bytes);
+  // A vector image is only ever drawn at the sizes it shows at: a raster of its own size would be
+  // memory held for nothing (a full-screen backdrop is 8 MB). Its first raster tells whether it reads.
+  if (src.vector) return src;
   SDL_Surface* natural =
       IMG_Load_RW(SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size())), 1);
   if (!natural) {
-    fail(std::string("cannot read the image (") + IMG_GetError() + ")");
+    fail(path, src, std::string("cannot read the image (") + IMG_GetError() + ")");
     return src;
   }
   ++loads_;
@@ -193,8 +192,9 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   const bool opaque = t && allOpaque(natural);
   SDL_FreeSurface(natural);
   if (!t) {
-    fail(src.width > 0 ? std::string("cannot make a texture (") + SDL_GetError() + ")"
-                       : "the image is empty");
+    fail(
+        path, src,
+        src.width > 0 ? std::string("cannot make a texture (") + SDL_GetError() + ")" : "the image is empty");
     return src;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -202,7 +202,14 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   return src;
 }
 
-ImageCache::Image ImageCache::make(const std::string&, const Source& src, int w, int h, int flips) {
+void ImageCache::fail(const std::string& path, Source& src, const std::string& why) {
+  src.failed = true;
+  src.bytes.clear();
+  src.bytes.shrink_to_fit();
+  if (log_) log_("Image " + path + ": " + why);
+}
+
+ImageCache::Image ImageCache::make(const Source& src, int w, int h, int flips, std::string& why) {
   SDL_Surface* s = nullptr;
   if (src.vector) {
     // The loader keeps the image's proportions with one scale, so a rounded size that has not quite
@@ -230,12 +237,18 @@ ImageCache::Image ImageCache::make(const std::string&, const Source& src, int w,
     // Bitmaps are only ever mirrored: read again at their own size.
     s = IMG_Load_RW(SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size())), 1);
   }
-  if (!s) return {};
+  if (!s) {
+    why = std::string("cannot read the image (") + IMG_GetError() + ")";
+    return {};
+  }
   ++loads_;
   if (flips) {
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
-    if (!c) return {};
+    if (!c) {
+      why = std::string("cannot mirror the image (") + SDL_GetError() + ")";
+      return {};
+    }
     s = c;
     mirror(s, flips & 1, flips & 2);
   }
@@ -246,7 +259,10 @@ ImageCache::Image ImageCache::make(const std::string&, const Source& src, int w,
             (flips & 2) != 0,
             allOpaque(s)};
   SDL_FreeSurface(s);
-  if (!img.texture) return {};
+  if (!img.texture) {
+    why = std::string("cannot make a texture (") + SDL_GetError() + ")";
+    return {};
+  }
   SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
   return img;
 }
@@ -278,13 +294,23 @@ ImageCache::Image ImageCache::image(const std::string& path, Vec2 pixels, bool f
     w = std::clamp(static_cast<int>(std::lround(std::abs(pixels.x) * fit)), 1, maxSide_);
     h = std::clamp(static_cast<int>(std::lround(std::abs(pixels.y) * fit)), 1, maxSide_);
   }
-  const bool natural = w == src.width && h == src.height;
-  const Key key{path, natural && !flips ? 0 : w, natural && !flips ? 0 : h, flips};
+  // A bitmap's own size is kept under 0 x 0, never freed; a vector image has no such raster.
+  const bool natural = !src.vector && !flips;
+  const Key key{path, natural ? 0 : w, natural ? 0 : h, flips};
   if (auto it = textures_.find(key); it != textures_.end()) return use(it->second);
-  if (mayRasterise()) {
-    if (Image img = make(path, src, w, h, flips)) {
+  // With no raster of the image at all nothing could stand in: that one is made whatever the budget.
+  const auto other = textures_.lower_bound({path, 0, 0, 0});
+  const bool none = other == textures_.end() || std::get<0>(other->first) != path;
+  if (none ? (++made_, true) : mayRasterise()) {
+    std::string why;
+    if (Image img = make(src, w, h, flips, why)) {
       textures_[key] = {img, frame_};
       return img;
+    }
+    // A vector image that never rasterised is unreadable (the file was read, its size was sane).
+    if (none) {
+      fail(path, src, why);
+      return {};
     }
   }
   return nearest(path, w, h);
@@ -365,7 +391,7 @@ void ImageCache::endFrame(int maxIdleFrames) {
   if (frame_ % 30 != 0) return;
   std::erase_if(askedTurns_, [this](const auto& p) { return p.second < frame_ - 2; });
   for (auto it = textures_.begin(); it != textures_.end();) {
-    // The natural size stays: it is the stand-in of last resort.
+    // A bitmap's own size stays: it is the stand-in of last resort.
     if (frame_ - it->second.lastUsed > maxIdleFrames && std::get<1>(it->first) != 0) {
       SDL_DestroyTexture(it->second.image.texture);
       it = textures_.erase(it);

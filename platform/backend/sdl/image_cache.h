@@ -1,7 +1,8 @@
 // Sprite images as SDL textures, read from the content folder. PNG (and the other bitmap formats
 // SDL_image reads) load once at their own size; SVG is rasterised at the exact size it is drawn in the
 // window, so it stays sharp and (in the software renderer) copies pixel for pixel. Rasterising is slow,
-// so only a few sizes are made per frame; meanwhile the nearest size at hand stands in, scaled.
+// so only a few sizes are made per frame; meanwhile the nearest size at hand stands in, scaled. The first
+// size of an image is made at once, since nothing could stand in for it.
 // Textures unused for a while are freed.
 #pragma once
 
@@ -81,18 +82,20 @@ class ImageCache {
     bool failed = false;
     bool vector = false;
     std::string bytes;          // the file, kept to rasterise other sizes (or mirror a bitmap)
-    int width = 0, height = 0;  // natural size
+    int width = 0, height = 0;  // a bitmap's own size
   };
   struct Entry {
     Image image;
     long long lastUsed = 0;
   };
-  // Path, width, height, mirror bits (1: x, 2: y) plus (turn in degrees + 1) * 4. The natural size of
-  // every image is kept under 0 x 0.
+  // Path, width, height, mirror bits (1: x, 2: y) plus (turn in degrees + 1) * 4. A bitmap's own size
+  // is kept under 0 x 0.
   using Key = std::tuple<std::string, int, int, int>;
 
   Source& source(const std::string& path);
-  Image make(const std::string& path, const Source& src, int w, int h, int flips);
+  /// An image of `w` x `h`; empty on failure, with `why` saying what went wrong.
+  Image make(const Source& src, int w, int h, int flips, std::string& why);
+  void fail(const std::string& path, Source& src, const std::string& why);
   Image nearest(const std::string& path, int w, int h);
   bool mayRasterise();
   Image turn(const Image& base, int degrees);

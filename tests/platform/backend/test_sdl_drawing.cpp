@@ -406,6 +406,36 @@ TEST_F(SdlDrawingTest, VectorImagesRasteriseOnceForEachSizeTheyShowAndMissingOne
   EXPECT_EQ(log_[0].rfind("Image sprites/missing.svg: ", 0), 0u) << log_[0];
 }
 
+TEST_F(SdlDrawingTest, AVectorImageIsOnlyRasterisedAtTheSizesItShowsAndTheFirstOneComesAtOnce) {
+  std::ofstream(content_ / "sprites/garbled.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=";
+  td::DrawList list;
+  list.commands.push_back(clear({0, 0, 0, 1}));
+  list.commands.push_back(sprite("sprites/white.svg", {960, 540}, {200, 200}));
+  draw(list);
+  // One raster, of the drawn size: none of the file's own 64 x 64.
+  EXPECT_EQ(renderer_->images().loads(), 1u);
+  EXPECT_EQ(renderer_->images().textureCount(), 1u);
+
+  // Unused long enough, it goes; drawn again after others took the frame's budget, it still shows at
+  // once, since nothing of it is left to stand in.
+  for (int i = 0; i < 240; ++i) renderer_->images().endFrame();
+  EXPECT_EQ(renderer_->images().textureCount(), 0u);
+  td::DrawList busy;
+  busy.commands.push_back(clear({0, 0, 0, 1}));
+  for (int i = 0; i < 24; ++i)
+    busy.commands.push_back(
+        sprite("sprites/quarters.svg", {960, 540}, {1000.0f + 8 * static_cast<float>(i), 900}));
+  busy.commands.push_back(sprite("sprites/white.svg", {960, 540}, {200, 200}));
+  draw(busy);
+  EXPECT_TRUE(near(ref(960, 540), {255, 255, 255}, 2));
+
+  list.commands.push_back(sprite("sprites/garbled.svg", {100, 100}, {50, 50}));
+  draw(list);
+  draw(list);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].rfind("Image sprites/garbled.svg: cannot read the image", 0), 0u) << log_[0];
+}
+
 TEST_F(SdlDrawingTest, AfterTheRendererLostItsTexturesTheyAreMadeAgainAsTheyAreDrawn) {
   td::DrawList list;
   list.commands.push_back(clear({0, 0, 0, 1}));
