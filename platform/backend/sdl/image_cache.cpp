@@ -8,6 +8,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace td {
 
 namespace {
@@ -158,7 +162,7 @@ ImageCache::~ImageCache() {
 }
 
 void ImageCache::dropTextures() {
-  for (auto& [key, e] : textures_) SDL_DestroyTexture(e.image.texture);
+  for (auto& [key, e] : textures_) destroy(e.image);
   textures_.clear();
   sources_.clear();
   askedTurns_.clear();
@@ -190,6 +194,7 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   SDL_Texture* t =
       src.width > 0 && src.height > 0 ? SDL_CreateTextureFromSurface(renderer_, natural) : nullptr;
   const bool opaque = t && allOpaque(natural);
+  released(natural->w, natural->h);
   SDL_FreeSurface(natural);
   if (!t) {
     fail(
@@ -230,6 +235,7 @@ ImageCache::Image ImageCache::make(const Source& src, int w, int h, int flips, s
         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(s, nullptr, cut, nullptr);
       }
+      released(s->w, s->h);
       SDL_FreeSurface(s);
       s = cut;
     }
@@ -244,6 +250,7 @@ ImageCache::Image ImageCache::make(const Source& src, int w, int h, int flips, s
   ++loads_;
   if (flips) {
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    released(s->w, s->h);
     SDL_FreeSurface(s);
     if (!c) {
       why = std::string("cannot mirror the image (") + SDL_GetError() + ")";
@@ -258,6 +265,7 @@ ImageCache::Image ImageCache::make(const Source& src, int w, int h, int flips, s
             (flips & 1) != 0,
             (flips & 2) != 0,
             allOpaque(s)};
+  released(s->w, s->h);
   SDL_FreeSurface(s);
   if (!img.texture) {
     why = std::string("cannot make a texture (") + SDL_GetError() + ")";
@@ -386,14 +394,27 @@ void ImageCache::beginFrame() {
       static_cast<Uint64>(kRasterSecondsPerFrame * static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
+void ImageCache::destroy(const Image& img) {
+  SDL_DestroyTexture(img.texture);
+  released(img.width, img.height);
+}
+
 void ImageCache::endFrame(int maxIdleFrames) {
   ++frame_;
+  // Pixel buffers are the largest blocks the game frees, and the allocator keeps what it got back for
+  // later unless told: after a megabyte of them the memory goes back to the system.
+  if (released_ >= kGiveBackBytes) {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    released_ = 0;
+  }
   if (frame_ % 30 != 0) return;
   std::erase_if(askedTurns_, [this](const auto& p) { return p.second < frame_ - 2; });
   for (auto it = textures_.begin(); it != textures_.end();) {
     // A bitmap's own size stays: it is the stand-in of last resort.
     if (frame_ - it->second.lastUsed > maxIdleFrames && std::get<1>(it->first) != 0) {
-      SDL_DestroyTexture(it->second.image.texture);
+      destroy(it->second.image);
       it = textures_.erase(it);
     } else {
       ++it;

@@ -36,6 +36,8 @@ class ImageCache {
   /// Per frame, rasterising goes on while this much time has not passed, and always for a couple.
   static constexpr double kRasterSecondsPerFrame = 0.008;
   static constexpr int kRasterisationsAlways = 2;
+  /// Once pixel buffers of this many bytes were freed, the next frame's end gives free memory back.
+  static constexpr size_t kGiveBackBytes = size_t{1} << 20;
 
   struct Image {
     SDL_Texture* texture = nullptr;
@@ -99,6 +101,8 @@ class ImageCache {
   Image nearest(const std::string& path, int w, int h);
   bool mayRasterise();
   Image turn(const Image& base, int degrees);
+  void destroy(const Image& img);
+  void released(int w, int h) { released_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
   Image use(Entry& e) {
     e.lastUsed = frame_;
     return e.image;
@@ -116,6 +120,7 @@ class ImageCache {
   int made_ = 0;                     // rasterisations this frame
   unsigned long long deadline_ = 0;  // performance counter
   size_t loads_ = 0;
+  size_t released_ = 0;  // bytes of pixels freed since memory was last given back
 };
 
 }  // namespace td
