@@ -91,9 +91,14 @@ int main(int argc, char** argv) {
   drawBetweenSteps(*world);
   const td::DrawList& list = world->service<td::RenderService>().drawList();
   const double dt = 1.0 / 60;
+  std::string shownScene;
   auto frame = [&] {
     world->frame(dt);
     if (world->failed()) fail(world->failure());
+    if (world->activeSceneName() != shownScene) {  // as the game's window does
+      shownScene = world->activeSceneName();
+      renderer->images().sceneChanged();
+    }
     renderer->draw(list);
     SDL_RenderPresent(window->renderer());
     SDL_Event e;

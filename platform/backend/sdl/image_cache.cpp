@@ -310,6 +310,7 @@ ImageCache::Image ImageCache::image(const std::string& path, Vec2 pixels, bool f
   const auto other = textures_.lower_bound({path, 0, 0, 0});
   const bool none = other == textures_.end() || std::get<0>(other->first) != path;
   if (none ? (++made_, true) : mayRasterise()) {
+    dropStale();
     std::string why;
     if (Image img = make(src, w, h, flips, why)) {
       textures_[key] = {img, frame_};
@@ -381,6 +382,7 @@ ImageCache::Image ImageCache::turned(const std::string& path, Vec2 pixels, bool 
   const bool again = !fresh && asked->second >= frame_ - 1;
   asked->second = frame_;
   if (!again || !mayRasterise()) return {};
+  dropStale();
   askedTurns_.erase(asked);
   Image img = turn(base, degrees);
   if (img) textures_[key] = {img, frame_};
@@ -399,7 +401,26 @@ void ImageCache::destroy(const Image& img) {
   released(img.width, img.height);
 }
 
+void ImageCache::freeUnusedBefore(long long frame) {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    // A bitmap's own size stays: it is the stand-in of last resort.
+    if (it->second.lastUsed < frame && std::get<1>(it->first) != 0) {
+      destroy(it->second.image);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void ImageCache::dropStale() {
+  if (staleBefore_ < 0) return;
+  freeUnusedBefore(staleBefore_);
+  staleBefore_ = -1;
+}
+
 void ImageCache::endFrame(int maxIdleFrames) {
+  dropStale();
   ++frame_;
   // Pixel buffers are the largest blocks the game frees, and the allocator keeps what it got back for
   // later unless told: after a megabyte of them the memory goes back to the system.
@@ -411,15 +432,7 @@ void ImageCache::endFrame(int maxIdleFrames) {
   }
   if (frame_ % 30 != 0) return;
   std::erase_if(askedTurns_, [this](const auto& p) { return p.second < frame_ - 2; });
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    // A bitmap's own size stays: it is the stand-in of last resort.
-    if (frame_ - it->second.lastUsed > maxIdleFrames && std::get<1>(it->first) != 0) {
-      destroy(it->second.image);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  freeUnusedBefore(frame_ - maxIdleFrames);
 }
 
 }  // namespace td

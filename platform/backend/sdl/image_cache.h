@@ -65,6 +65,9 @@ class ImageCache {
   void beginFrame();
   /// Ends a frame: frees textures not used for `maxIdleFrames` frames.
   void endFrame(int maxIdleFrames = 180);
+  /// Another scene shows from this frame on: what only the scene before drew is freed before this
+  /// frame makes its first raster, and at its end at the latest, so the two are not held at once.
+  void sceneChanged() { staleBefore_ = frame_; }
 
   /// The longest texture side made from now on: at most kMaxSide and the renderer's limit. Larger
   /// images rasterise smaller, keeping their shape, and draw scaled up.
@@ -102,6 +105,8 @@ class ImageCache {
   bool mayRasterise();
   Image turn(const Image& base, int degrees);
   void destroy(const Image& img);
+  void freeUnusedBefore(long long frame);
+  void dropStale();
   void released(int w, int h) { released_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
   Image use(Entry& e) {
     e.lastUsed = frame_;
@@ -120,7 +125,8 @@ class ImageCache {
   int made_ = 0;                     // rasterisations this frame
   unsigned long long deadline_ = 0;  // performance counter
   size_t loads_ = 0;
-  size_t released_ = 0;  // bytes of pixels freed since memory was last given back
+  size_t released_ = 0;         // bytes of pixels freed since memory was last given back
+  long long staleBefore_ = -1;  // textures last used before this frame are a scene's gone
 };
 
 }  // namespace td

@@ -436,6 +436,40 @@ TEST_F(SdlDrawingTest, AVectorImageIsOnlyRasterisedAtTheSizesItShowsAndTheFirstO
   EXPECT_EQ(log_[0].rfind("Image sprites/garbled.svg: cannot read the image", 0), 0u) << log_[0];
 }
 
+TEST_F(SdlDrawingTest, ImagesOnlyTheSceneBeforeDrewAreFreedWhenAnotherSceneShows) {
+  td::DrawList before, after;
+  before.commands.push_back(clear({0, 0, 0, 1}));
+  before.commands.push_back(sprite("sprites/white.svg", {500, 540}, {200, 200}));
+  before.commands.push_back(sprite("sprites/quarters.svg", {1400, 540}, {300, 300}));
+  before.commands.push_back(sprite("sprites/halves.png", {960, 200}, {64, 32}));
+  after.commands.push_back(clear({0, 0, 0, 1}));
+  after.commands.push_back(sprite("sprites/quarters.svg", {1400, 540}, {300, 300}));
+  draw(before);
+  ASSERT_EQ(renderer_->images().textureCount(), 3u);
+
+  // Only what both draw stays, with no new raster; a bitmap's own size stays as well.
+  renderer_->images().sceneChanged();
+  const size_t loads = renderer_->images().loads();
+  draw(after);
+  EXPECT_EQ(renderer_->images().loads(), loads);
+  EXPECT_EQ(renderer_->images().textureCount(), 2u);
+  EXPECT_TRUE(near(ref(1400 - 75, 540 - 75), {255, 0, 0}, 2));
+
+  // Freed before the new scene's first raster, so that the two are never held at once.
+  draw(before);
+  EXPECT_EQ(renderer_->images().loads(), loads + 1);  // white, again
+  td::ImageCache& images = renderer_->images();
+  images.sceneChanged();
+  images.beginFrame();
+  EXPECT_TRUE(images.image("sprites/quarters.svg", {150, 150}));  // 300 x 300 on the reference screen
+  EXPECT_EQ(images.textureCount(), 3u);
+  EXPECT_TRUE(images.image("sprites/red_wide.svg", {155, 50}));
+  EXPECT_EQ(images.textureCount(), 3u);  // quarters, red_wide, the bitmap
+  images.endFrame();
+  EXPECT_EQ(images.textureCount(), 3u);
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
 TEST_F(SdlDrawingTest, AfterTheRendererLostItsTexturesTheyAreMadeAgainAsTheyAreDrawn) {
   td::DrawList list;
   list.commands.push_back(clear({0, 0, 0, 1}));
