@@ -1,7 +1,8 @@
 // A real level in a 1920 x 1080 window with the software renderer, as the game runs it: Level 1 opened
 // from the main menu (the time from the request to the first presented frame of the level, sprites
 // rasterised, and the memory resident then), then played with the scripted drag, each frame the game's
-// frame, its draw list, the draw and the present. The last frame's list is then drawn again and again on
+// frame, its draw list, the draw and the present (and the most memory resident by then, menu included).
+// The last frame's list is then drawn again and again on
 // its own: the backend's floor for that picture, which the played frame is compared with. Needs a
 // display (scripts/bench.sh runs it under Xvfb); the figures in the README come from `taskset -c 2,3`.
 //
@@ -39,6 +40,14 @@ double residentMegabytes() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The most this process has held resident so far (what `/usr/bin/time -f %M` reports of the game).
+double peakResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
 }
 
 double seconds(Clock::time_point since) {
@@ -123,6 +132,7 @@ int main(int argc, char** argv) {
     frame();
   }
   const double playSeconds = seconds(played);
+  const double peakResident = peakResidentMegabytes();  // before the frame drawn alone adds its own
 
   const td::DrawList recorded = list;
   const auto alone = Clock::now();
@@ -132,8 +142,8 @@ int main(int argc, char** argv) {
   }
   const double aloneSeconds = seconds(alone);
 
-  std::printf("%s at 1920x1080, %s renderer: opened in %.0f ms, %.0f MB resident\n", level.c_str(),
-              window->rendererName().c_str(), openSeconds * 1000, resident);
+  std::printf("%s at 1920x1080, %s renderer: opened in %.0f ms, %.0f MB resident then, %.0f MB peak\n",
+              level.c_str(), window->rendererName().c_str(), openSeconds * 1000, resident, peakResident);
   std::printf(
       "played with a drag: %.1f fps (%.2f ms a frame); its recorded frame drawn alone: %.1f fps; "
       "ratio %.2f\n",
