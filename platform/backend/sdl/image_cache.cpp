@@ -12,6 +12,8 @@
 #include <malloc.h>
 #endif
 
+#include "platform/render/image_sizes.h"
+
 namespace td {
 
 namespace {
@@ -180,8 +182,17 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   }
   src.bytes = std::move(*bytes);
   // A vector image is only ever drawn at the sizes it shows at: a raster of its own size would be
-  // memory held for nothing (a full-screen backdrop is 8 MB). Its first raster tells whether it reads.
-  if (src.vector) return src;
+  // memory held for nothing (a full-screen backdrop is 8 MB). One without a size of its own is not
+  // handed to the loader, which does not free what it parsed of such a file.
+  if (src.vector) {
+    try {
+      svgPixelSize(src.bytes, path);
+    } catch (const ImageError& e) {
+      const std::string what = e.what();
+      fail(path, src, what.substr(std::min(what.size(), path.size() + 2)));
+    }
+    return src;
+  }
   SDL_Surface* natural =
       IMG_Load_RW(SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size())), 1);
   if (!natural) {

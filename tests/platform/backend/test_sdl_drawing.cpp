@@ -433,7 +433,7 @@ TEST_F(SdlDrawingTest, AVectorImageIsOnlyRasterisedAtTheSizesItShowsAndTheFirstO
   draw(list);
   draw(list);
   ASSERT_EQ(log_.size(), 1u);
-  EXPECT_EQ(log_[0].rfind("Image sprites/garbled.svg: cannot read the image", 0), 0u) << log_[0];
+  EXPECT_EQ(log_[0].rfind("Image sprites/garbled.svg: ", 0), 0u) << log_[0];
 }
 
 TEST_F(SdlDrawingTest, ImagesOnlyTheSceneBeforeDrewAreFreedWhenAnotherSceneShows) {
