@@ -428,19 +428,24 @@ void ImageCache::dropStale() {
   if (staleBefore_ < 0) return;
   freeUnusedBefore(staleBefore_);
   staleBefore_ = -1;
+  // Before the new scene's rasters, so that they do not come on top of what the last scene held.
+  giveBackFreedMemory();
+}
+
+void ImageCache::giveBackFreedMemory() {
+  // Pixel buffers are the largest blocks the game frees, and the allocator keeps what it got back for
+  // later unless told: after a megabyte of them the memory goes back to the system.
+  if (released_ < kGiveBackBytes) return;
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+  released_ = 0;
 }
 
 void ImageCache::endFrame(int maxIdleFrames) {
   dropStale();
   ++frame_;
-  // Pixel buffers are the largest blocks the game frees, and the allocator keeps what it got back for
-  // later unless told: after a megabyte of them the memory goes back to the system.
-  if (released_ >= kGiveBackBytes) {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-    released_ = 0;
-  }
+  giveBackFreedMemory();
   if (frame_ % 30 != 0) return;
   std::erase_if(askedTurns_, [this](const auto& p) { return p.second < frame_ - 2; });
   freeUnusedBefore(frame_ - maxIdleFrames);

@@ -107,6 +107,7 @@ class ImageCache {
   void destroy(const Image& img);
   void freeUnusedBefore(long long frame);
   void dropStale();
+  void giveBackFreedMemory();
   void released(int w, int h) { released_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
   Image use(Entry& e) {
     e.lastUsed = frame_;
