@@ -215,6 +215,7 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   textures_[{path, 0, 0, 0}] = {{t, src.width, src.height, false, false, opaque}, frame_};
+  src.madeOne = true;
   return src;
 }
 
@@ -286,19 +287,18 @@ ImageCache::Image ImageCache::make(const Source& src, int w, int h, int flips, s
   return img;
 }
 
-ImageCache::Image ImageCache::nearest(const std::string& path, int w, int h) {
-  // The smallest unmirrored one that covers the size, else the largest.
+ImageCache::Entry* ImageCache::nearest(const std::string& path, int w, int h, int flips) {
+  // The smallest unmirrored one, or one mirrored as asked, that covers the size, else the largest.
   Entry* best = nullptr;
   Entry* largest = nullptr;
   for (auto it = textures_.lower_bound({path, 0, 0, 0});
        it != textures_.end() && std::get<0>(it->first) == path; ++it) {
-    if (std::get<3>(it->first) != 0) continue;
+    if (std::get<3>(it->first) != 0 && std::get<3>(it->first) != flips) continue;
     Entry& e = it->second;
     if (!largest || e.image.width > largest->image.width) largest = &e;
     if (e.image.width >= w && e.image.height >= h && (!best || e.image.width < best->image.width)) best = &e;
   }
-  Entry* pick = best ? best : largest;
-  return pick ? use(*pick) : Image{};
+  return best ? best : largest;
 }
 
 ImageCache::Image ImageCache::image(const std::string& path, Vec2 pixels, bool flipX, bool flipY) {
@@ -317,23 +317,24 @@ ImageCache::Image ImageCache::image(const std::string& path, Vec2 pixels, bool f
   const bool natural = !src.vector && !flips;
   const Key key{path, natural ? 0 : w, natural ? 0 : h, flips};
   if (auto it = textures_.find(key); it != textures_.end()) return use(it->second);
-  // With no raster of the image at all nothing could stand in: that one is made whatever the budget.
-  const auto other = textures_.lower_bound({path, 0, 0, 0});
-  const bool none = other == textures_.end() || std::get<0>(other->first) != path;
-  if (none ? (++made_, true) : mayRasterise()) {
+  // With nothing at hand to stand in, the raster is made whatever the frame's budget.
+  const bool standIn = nearest(path, w, h, flips) != nullptr;
+  if (!standIn ? (++made_, true) : mayRasterise()) {
     dropStale();
     std::string why;
     if (Image img = make(src, w, h, flips, why)) {
+      src.madeOne = true;
       textures_[key] = {img, frame_};
       return img;
     }
     // A vector image that never rasterised is unreadable (the file was read, its size was sane).
-    if (none) {
+    if (!src.madeOne) {
       fail(path, src, why);
       return {};
     }
   }
-  return nearest(path, w, h);
+  Entry* e = nearest(path, w, h, flips);
+  return e ? use(*e) : Image{};
 }
 
 bool ImageCache::mayRasterise() {

@@ -86,6 +86,7 @@ class ImageCache {
   struct Source {
     bool failed = false;
     bool vector = false;
+    bool madeOne = false;       // an image came of it: a failure now is not the file's
     std::string bytes;          // the file, kept to rasterise other sizes (or mirror a bitmap)
     int width = 0, height = 0;  // a bitmap's own size
   };
@@ -101,7 +102,8 @@ class ImageCache {
   /// An image of `w` x `h`; empty on failure, with `why` saying what went wrong.
   Image make(const Source& src, int w, int h, int flips, std::string& why);
   void fail(const std::string& path, Source& src, const std::string& why);
-  Image nearest(const std::string& path, int w, int h);
+  /// What stands in for `w` x `h` mirrored by `flips` while that is not made; null for nothing.
+  Entry* nearest(const std::string& path, int w, int h, int flips);
   bool mayRasterise();
   Image turn(const Image& base, int degrees);
   void destroy(const Image& img);

@@ -642,6 +642,30 @@ TEST_F(SoftwareDrawingTest, SpritesWhoseEdgesRoundOutwardsRasteriseAtTheDrawnSiz
   EXPECT_EQ(renderer_->images().loads(), before);
 }
 
+TEST_F(SoftwareDrawingTest, AMirroredImageStandsInForItsNewSizesWhileTheFrameHasNoTimeForThem) {
+  td::DrawCommand mirrored = sprite("sprites/quarters.svg", {1400, 600}, {400, 400});
+  mirrored.flipX = true;
+  td::DrawList list;
+  list.commands.push_back(clear({0, 0, 0, 1}));
+  list.commands.push_back(mirrored);
+  draw(list);
+  EXPECT_TRUE(near(ref(1300, 500), {0, 255, 0}, 2));  // green top left: mirrored
+
+  // Many new sizes of another image spend the frame's budget before the mirrored one grows.
+  td::DrawList busy;
+  busy.commands.push_back(clear({0, 0, 0, 1}));
+  for (int i = 0; i < 24; ++i)
+    busy.commands.push_back(
+        sprite("sprites/white.svg", {960, 540}, {1200.0f + static_cast<float>(i) * 8, 1000}));
+  mirrored.size = {600, 600};
+  busy.commands.push_back(mirrored);
+  const size_t before = renderer_->images().loads();
+  draw(busy);
+  ASSERT_LT(renderer_->images().loads() - before, 25u);  // a budget, not a stall
+  EXPECT_TRUE(near(ref(1200, 400), {0, 255, 0}, 2));
+  EXPECT_TRUE(near(ref(1600, 400), {255, 0, 0}, 2));
+}
+
 TEST_F(SoftwareDrawingTest, TilesAPixelOffTheirRasterSizeCopyItsPixelsWithoutBlending) {
   // Tiles 20.5 output pixels apart from a 20-pixel raster: their edges round to 20 and 21 pixels in
   // turn. Every output pixel is one of the image's colours, never a mix of two neighbouring texels.
