@@ -1,7 +1,8 @@
 // A real level in a 1920 x 1080 window with the software renderer, as the game runs it: Level 1 opened
 // from the main menu (the time from the request to the first presented frame of the level, sprites
 // rasterised, and the memory resident then), then played with the scripted drag, each frame the game's
-// frame, its draw list, the draw and the present. Side by side with each played frame, the SDL calls it
+// frame, its draw list, the draw and the present (and the most memory resident by then, menu included).
+// Side by side with each played frame, the SDL calls it
 // made are replayed with nothing but SDL on the same textures and presented: the floor, what SDL itself
 // needs for that picture, which the played frame is compared with. Needs a display (scripts/bench.sh
 // runs it under Xvfb); pin it to two cores, e.g. `taskset -c 2,3`.
@@ -45,6 +46,14 @@ double residentMegabytes() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The most this process has held resident so far (what `/usr/bin/time -f %M` reports of the game).
+double peakResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
 }
 
 double seconds(Clock::time_point since) {
@@ -101,9 +110,14 @@ int main(int argc, char** argv) {
   drawBetweenSteps(*world);
   const td::DrawList& list = world->service<td::RenderService>().drawList();
   const double dt = 1.0 / 60;
+  std::string shownScene;
   auto frame = [&] {
     world->frame(dt);
     if (world->failed()) fail(world->failure());
+    if (world->activeSceneName() != shownScene) {  // as the game's window does
+      shownScene = world->activeSceneName();
+      renderer->images().sceneChanged();
+    }
     renderer->draw(list);
     SDL_RenderPresent(window->renderer());
     SDL_Event e;
@@ -147,6 +161,7 @@ int main(int argc, char** argv) {
     SDL_RenderPresent(window->renderer());
     floorSeconds += seconds(floor);
   }
+  const double peakResident = peakResidentMegabytes();
 
   // The floor draws the same picture: one more frame, read back after each.
   auto pixels = [&] {
@@ -171,8 +186,8 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < drawn.size(); ++i) differ += drawn[i] != replayed[i];
   if (differ) fail("the replayed calls drew " + std::to_string(differ) + " pixels unlike the game's frame");
 
-  std::printf("%s at 1920x1080, %s renderer: opened in %.0f ms, %.0f MB resident\n", level.c_str(),
-              window->rendererName().c_str(), openSeconds * 1000, resident);
+  std::printf("%s at 1920x1080, %s renderer: opened in %.0f ms, %.0f MB resident then, %.0f MB peak\n",
+              level.c_str(), window->rendererName().c_str(), openSeconds * 1000, resident, peakResident);
   const double n = frames;
   std::printf(
       "played with a drag: %.1f fps (%.2f ms a frame: the game and its draw list %.2f, drawing and "

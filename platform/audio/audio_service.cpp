@@ -13,11 +13,13 @@ AudioService::AudioService(World& world) : world_(world), device_(std::make_uniq
 AudioService::~AudioService() = default;
 
 AudioClipRef AudioService::clip(const std::string& contentPath) {
-  if (auto it = clips_.find(contentPath); it != clips_.end()) return it->second;
+  // Music is megabytes of samples: a menu's tracks are not kept through a level.
+  std::weak_ptr<const AudioClip>& held = clips_[contentPath];
+  if (AudioClipRef c = held.lock()) return c;
   const std::optional<std::string> bytes = world_.content().read(contentPath);
   if (!bytes) throw AudioError(contentPath + ": no such sound file in the content folder");
   AudioClipRef c = AudioClip::fromBytes(*bytes, contentPath);
-  clips_.emplace(contentPath, c);
+  held = c;
   return c;
 }
 

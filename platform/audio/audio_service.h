@@ -27,7 +27,9 @@ class AudioService final : public System {
   explicit AudioService(World& world);
   ~AudioService() override;
 
-  /// The clip at a content path ("sounds/click.wav"), read on first use. Throws AudioError.
+  /// The clip at a content path ("sounds/click.wav"), read on first use and shared while anything holds
+  /// it; once nothing does (the scene that played it is gone) it is freed and read again when asked for.
+  /// Throws AudioError.
   AudioClipRef clip(const std::string& contentPath);
 
   /// Replaces the device; every voice falls silent and sources pick new voices on their next play.
@@ -71,7 +73,7 @@ class AudioService final : public System {
  private:
   World& world_;
   std::unique_ptr<AudioDevice> device_;
-  std::map<std::string, AudioClipRef> clips_;
+  std::map<std::string, std::weak_ptr<const AudioClip>> clips_;
   VoiceId lastVoice_ = 0;
   unsigned generation_ = 1;
   struct VoiceMix {

@@ -8,6 +8,12 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "platform/render/image_sizes.h"
+
 namespace td {
 
 namespace {
@@ -247,11 +253,11 @@ ImageCache::~ImageCache() {
 }
 
 void ImageCache::dropTextures() {
-  for (auto& [key, e] : textures_) SDL_DestroyTexture(e.image.texture);
+  for (auto& [key, e] : textures_) destroy(e.image);
   textures_.clear();
   sources_.clear();
   askedTurns_.clear();
-  for (auto& [key, e] : prepared_) SDL_DestroyTexture(e.image.texture);
+  for (auto& [key, e] : prepared_) destroy(e.image);
   prepared_.clear();
   askedPrepared_.clear();
 }
@@ -260,21 +266,29 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   auto [it, fresh] = sources_.try_emplace(path);
   Source& src = it->second;
   if (!fresh) return src;
-  auto fail = [&](const std::string& why) {
-    src.failed = true;
-    if (log_) log_("Image " + path + ": " + why);
-  };
   src.vector = isSvg(path);
   std::optional<std::string> bytes = content_.read(path);
   if (!bytes) {
-    fail("cannot open the file");
+    fail(path, src, "cannot open the file");
     return src;
   }
   src.bytes = std::move(*bytes);
+  // A vector image is only ever drawn at the sizes it shows at: a raster of its own size would be
+  // memory held for nothing (a full-screen backdrop is 8 MB). One without a size of its own is not
+  // handed to the loader, which does not free what it parsed of such a file.
+  if (src.vector) {
+    try {
+      svgPixelSize(src.bytes, path);
+    } catch (const ImageError& e) {
+      const std::string what = e.what();
+      fail(path, src, what.substr(std::min(what.size(), path.size() + 2)));
+    }
+    return src;
+  }
   SDL_Surface* natural =
       IMG_Load_RW(SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size())), 1);
   if (!natural) {
-    fail(std::string("cannot read the image (") + IMG_GetError() + ")");
+    fail(path, src, std::string("cannot read the image (") + IMG_GetError() + ")");
     return src;
   }
   ++loads_;
@@ -283,18 +297,28 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
   const bool opaque = allOpaque(natural);
   SDL_Texture* t = src.width > 0 && src.height > 0 ? texture(natural, opaque) : nullptr;
   std::shared_ptr<const Patches> patches = t && !opaque ? patchesOf(natural) : nullptr;
+  released(natural->w, natural->h);
   SDL_FreeSurface(natural);
   if (!t) {
-    fail(src.width > 0 ? std::string("cannot make a texture (") + SDL_GetError() + ")"
-                       : "the image is empty");
+    fail(
+        path, src,
+        src.width > 0 ? std::string("cannot make a texture (") + SDL_GetError() + ")" : "the image is empty");
     return src;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   textures_[{path, 0, 0, 0}] = {{t, src.width, src.height, false, false, opaque, std::move(patches)}, frame_};
+  src.madeOne = true;
   return src;
 }
 
-ImageCache::Image ImageCache::make(const std::string&, const Source& src, int w, int h, int flips) {
+void ImageCache::fail(const std::string& path, Source& src, const std::string& why) {
+  src.failed = true;
+  src.bytes.clear();
+  src.bytes.shrink_to_fit();
+  if (log_) log_("Image " + path + ": " + why);
+}
+
+ImageCache::Image ImageCache::make(const Source& src, int w, int h, int flips, std::string& why) {
   SDL_Surface* s = nullptr;
   if (src.vector) {
     // The loader keeps the image's proportions with one scale, so a rounded size that has not quite
@@ -315,6 +339,7 @@ ImageCache::Image ImageCache::make(const std::string&, const Source& src, int w,
         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(s, nullptr, cut, nullptr);
       }
+      released(s->w, s->h);
       SDL_FreeSurface(s);
       s = cut;
     }
@@ -322,37 +347,47 @@ ImageCache::Image ImageCache::make(const std::string&, const Source& src, int w,
     // Bitmaps are only ever mirrored: read again at their own size.
     s = IMG_Load_RW(SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size())), 1);
   }
-  if (!s) return {};
+  if (!s) {
+    why = std::string("cannot read the image (") + IMG_GetError() + ")";
+    return {};
+  }
   ++loads_;
   if (flips) {
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    released(s->w, s->h);
     SDL_FreeSurface(s);
-    if (!c) return {};
+    if (!c) {
+      why = std::string("cannot mirror the image (") + SDL_GetError() + ")";
+      return {};
+    }
     s = c;
     mirror(s, flips & 1, flips & 2);
   }
   const bool opaque = allOpaque(s);
   Image img{texture(s, opaque), s->w, s->h, (flips & 1) != 0, (flips & 2) != 0, opaque, nullptr};
   if (!opaque) img.patches = patchesOf(s);
+  released(s->w, s->h);
   SDL_FreeSurface(s);
-  if (!img.texture) return {};
+  if (!img.texture) {
+    why = std::string("cannot make a texture (") + SDL_GetError() + ")";
+    return {};
+  }
   SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
   return img;
 }
 
-ImageCache::Image ImageCache::nearest(const std::string& path, int w, int h) {
-  // The smallest unmirrored one that covers the size, else the largest.
+ImageCache::Entry* ImageCache::nearest(const std::string& path, int w, int h, int flips) {
+  // The smallest unmirrored one, or one mirrored as asked, that covers the size, else the largest.
   Entry* best = nullptr;
   Entry* largest = nullptr;
   for (auto it = textures_.lower_bound({path, 0, 0, 0});
        it != textures_.end() && std::get<0>(it->first) == path; ++it) {
-    if (std::get<3>(it->first) != 0) continue;
+    if (std::get<3>(it->first) != 0 && std::get<3>(it->first) != flips) continue;
     Entry& e = it->second;
     if (!largest || e.image.width > largest->image.width) largest = &e;
     if (e.image.width >= w && e.image.height >= h && (!best || e.image.width < best->image.width)) best = &e;
   }
-  Entry* pick = best ? best : largest;
-  return pick ? use(*pick) : Image{};
+  return best ? best : largest;
 }
 
 ImageCache::Image ImageCache::image(const std::string& path, Vec2 pixels, bool flipX, bool flipY) {
@@ -367,16 +402,28 @@ ImageCache::Image ImageCache::image(const std::string& path, Vec2 pixels, bool f
     w = std::clamp(static_cast<int>(std::lround(std::abs(pixels.x) * fit)), 1, maxSide_);
     h = std::clamp(static_cast<int>(std::lround(std::abs(pixels.y) * fit)), 1, maxSide_);
   }
-  const bool natural = w == src.width && h == src.height;
-  const Key key{path, natural && !flips ? 0 : w, natural && !flips ? 0 : h, flips};
+  // A bitmap's own size is kept under 0 x 0, never freed; a vector image has no such raster.
+  const bool natural = !src.vector && !flips;
+  const Key key{path, natural ? 0 : w, natural ? 0 : h, flips};
   if (auto it = textures_.find(key); it != textures_.end()) return use(it->second);
-  if (mayRasterise()) {
-    if (Image img = make(path, src, w, h, flips)) {
+  // With nothing at hand to stand in, the raster is made whatever the frame's budget.
+  const bool standIn = nearest(path, w, h, flips) != nullptr;
+  if (!standIn ? (++made_, true) : mayRasterise()) {
+    dropStale();
+    std::string why;
+    if (Image img = make(src, w, h, flips, why)) {
+      src.madeOne = true;
       textures_[key] = {img, frame_};
       return img;
     }
+    // A vector image that never rasterised is unreadable (the file was read, its size was sane).
+    if (!src.madeOne) {
+      fail(path, src, why);
+      return {};
+    }
   }
-  return nearest(path, w, h);
+  Entry* e = nearest(path, w, h, flips);
+  return e ? use(*e) : Image{};
 }
 
 bool ImageCache::mayRasterise() {
@@ -433,6 +480,7 @@ ImageCache::Image ImageCache::turned(const std::string& path, Vec2 pixels, bool 
   const Key key{path, base.width, base.height, flips | ((degrees + 1) << 2)};
   if (auto it = textures_.find(key); it != textures_.end()) return use(it->second);
   if (!askedAgain(askedTurns_, key, frame_) || !mayRasterise()) return {};
+  dropStale();
   askedTurns_.erase(key);
   Image img = turn(base, degrees);
   if (img) textures_[key] = {img, frame_};
@@ -448,6 +496,7 @@ ImageCache::Image ImageCache::prepared(const std::string& path, const Image& bas
   const PreparedKey key{path, base.width, base.height, flips, x, y, w, h, width, height, alpha};
   if (auto it = prepared_.find(key); it != prepared_.end()) return use(it->second);
   if (!askedAgain(askedPrepared_, key, frame_) || !mayRasterise()) return {};
+  dropStale();
   askedPrepared_.erase(key);
   SDL_Texture* t =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -483,25 +532,54 @@ void ImageCache::beginFrame() {
       static_cast<Uint64>(kRasterSecondsPerFrame * static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
-void ImageCache::endFrame(int maxIdleFrames) {
-  ++frame_;
-  if (frame_ % 30 != 0) return;
-  std::erase_if(askedTurns_, [this](const auto& p) { return p.second < frame_ - 2; });
-  std::erase_if(askedPrepared_, [this](const auto& p) { return p.second < frame_ - 2; });
-  std::erase_if(prepared_, [this, maxIdleFrames](auto& p) {
-    if (frame_ - p.second.lastUsed <= maxIdleFrames) return false;
-    SDL_DestroyTexture(p.second.image.texture);
+void ImageCache::destroy(const Image& img) {
+  SDL_DestroyTexture(img.texture);
+  released(img.width, img.height);
+}
+
+void ImageCache::freeUnusedBefore(long long frame) {
+  std::erase_if(prepared_, [this, frame](auto& p) {
+    if (p.second.lastUsed >= frame) return false;
+    destroy(p.second.image);
     return true;
   });
   for (auto it = textures_.begin(); it != textures_.end();) {
-    // The natural size stays: it is the stand-in of last resort.
-    if (frame_ - it->second.lastUsed > maxIdleFrames && std::get<1>(it->first) != 0) {
-      SDL_DestroyTexture(it->second.image.texture);
+    // A bitmap's own size stays: it is the stand-in of last resort.
+    if (it->second.lastUsed < frame && std::get<1>(it->first) != 0) {
+      destroy(it->second.image);
       it = textures_.erase(it);
     } else {
       ++it;
     }
   }
+}
+
+void ImageCache::dropStale() {
+  if (staleBefore_ < 0) return;
+  freeUnusedBefore(staleBefore_);
+  staleBefore_ = -1;
+  // Before the new scene's rasters, so that they do not come on top of what the last scene held.
+  giveBackFreedMemory();
+}
+
+void ImageCache::giveBackFreedMemory() {
+  // Pixel buffers are the largest blocks the game frees, and the allocator keeps what it got back for
+  // later unless told: after a megabyte of them the memory goes back to the system.
+  if (released_ < kGiveBackBytes) return;
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+  released_ = 0;
+}
+
+void ImageCache::endFrame(int maxIdleFrames) {
+  dropStale();
+  ++frame_;
+  giveBackFreedMemory();
+  if (frame_ % 30 != 0) return;
+  std::erase_if(askedTurns_, [this](const auto& p) { return p.second < frame_ - 2; });
+  std::erase_if(askedPrepared_, [this](const auto& p) { return p.second < frame_ - 2; });
+  freeUnusedBefore(frame_ - maxIdleFrames);
 }
 
 }  // namespace td

@@ -1,7 +1,8 @@
 // Sprite images as SDL textures, read from the content folder. PNG (and the other bitmap formats
 // SDL_image reads) load once at their own size; SVG is rasterised at the exact size it is drawn in the
 // window, so it stays sharp and (in the software renderer) copies pixel for pixel. Rasterising is slow,
-// so only a few sizes are made per frame; meanwhile the nearest size at hand stands in, scaled.
+// so only a few sizes are made per frame; meanwhile the nearest size at hand stands in, scaled. The first
+// size of an image is made at once, since nothing could stand in for it.
 // Textures unused for a while are freed.
 #pragma once
 
@@ -38,6 +39,8 @@ class ImageCache {
   /// Per frame, rasterising goes on while this much time has not passed, and always for a couple.
   static constexpr double kRasterSecondsPerFrame = 0.008;
   static constexpr int kRasterisationsAlways = 2;
+  /// Once pixel buffers of this many bytes were freed, the next frame's end gives free memory back.
+  static constexpr size_t kGiveBackBytes = size_t{1} << 20;
 
   /// A part of a texture, in its pixels, that lets nothing through (copies need no blending) or some.
   struct Patch {
@@ -85,6 +88,9 @@ class ImageCache {
   void beginFrame();
   /// Ends a frame: frees textures not used for `maxIdleFrames` frames.
   void endFrame(int maxIdleFrames = 180);
+  /// Another scene shows from this frame on: what only the scene before drew is freed before this
+  /// frame makes its first raster, and at its end at the latest, so the two are not held at once.
+  void sceneChanged() { staleBefore_ = frame_; }
 
   /// The longest texture side made from now on: at most kMaxSide and the renderer's limit. Larger
   /// images rasterise smaller, keeping their shape, and draw scaled up.
@@ -103,23 +109,32 @@ class ImageCache {
   struct Source {
     bool failed = false;
     bool vector = false;
+    bool madeOne = false;       // an image came of it: a failure now is not the file's
     std::string bytes;          // the file, kept to rasterise other sizes (or mirror a bitmap)
-    int width = 0, height = 0;  // natural size
+    int width = 0, height = 0;  // a bitmap's own size
   };
   struct Entry {
     Image image;
     long long lastUsed = 0;
   };
-  // Path, width, height, mirror bits (1: x, 2: y) plus (turn in degrees + 1) * 4. The natural size of
-  // every image is kept under 0 x 0.
+  // Path, width, height, mirror bits (1: x, 2: y) plus (turn in degrees + 1) * 4. A bitmap's own size
+  // is kept under 0 x 0.
   using Key = std::tuple<std::string, int, int, int>;
 
   Source& source(const std::string& path);
   SDL_Texture* texture(SDL_Surface* s, bool opaque);
-  Image make(const std::string& path, const Source& src, int w, int h, int flips);
-  Image nearest(const std::string& path, int w, int h);
+  /// An image of `w` x `h`; empty on failure, with `why` saying what went wrong.
+  Image make(const Source& src, int w, int h, int flips, std::string& why);
+  void fail(const std::string& path, Source& src, const std::string& why);
+  /// What stands in for `w` x `h` mirrored by `flips` while that is not made; null for nothing.
+  Entry* nearest(const std::string& path, int w, int h, int flips);
   bool mayRasterise();
   Image turn(const Image& base, int degrees);
+  void destroy(const Image& img);
+  void freeUnusedBefore(long long frame);
+  void dropStale();
+  void giveBackFreedMemory();
+  void released(int w, int h) { released_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
   Image use(Entry& e) {
     e.lastUsed = frame_;
     return e.image;
@@ -142,6 +157,8 @@ class ImageCache {
   int made_ = 0;                     // rasterisations this frame
   unsigned long long deadline_ = 0;  // performance counter
   size_t loads_ = 0;
+  size_t released_ = 0;         // bytes of pixels freed since memory was last given back
+  long long staleBefore_ = -1;  // textures last used before this frame are a scene's gone
 };
 
 /// The patches of a 32-bit surface with alpha of at least ImageCache::kPatchedPixels pixels: cells of

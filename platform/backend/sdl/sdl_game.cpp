@@ -147,6 +147,7 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
   if (options.overlay) overlay.toggle();
   DrawList empty, extra;
   FramePacer pacer(window->window());
+  std::string shownScene;
 
   if (options.fullscreen) firstWorld.service<Display>().setFullscreen(true);
   const Vec2 reference =
@@ -214,6 +215,10 @@ SdlGameResult SdlGame::run(World& firstWorld, const SdlGameOptions& options, con
     if (!list) {
       empty.screen = input.screenSize();
       list = &empty;
+    }
+    if (world.activeSceneName() != shownScene) {
+      shownScene = world.activeSceneName();
+      renderer->images().sceneChanged();
     }
     renderer->draw(*list);
     if (overlay.visible() && overlaySource) {

@@ -165,10 +165,22 @@ TEST_F(AudioSourceTest, TemplateCopiesPlayOnTheirOwnVoices) {
   EXPECT_FALSE(t.root().getComponent<td::AudioSource>()->isPlaying());
 }
 
-TEST_F(AudioSourceTest, ClipsAreReadOncePerPath) {
+TEST_F(AudioSourceTest, ClipsAreReadOncePerPathWhileHeldAndFreedOnceNothingHoldsThem) {
   td::AudioService& audio = world_.service<td::AudioService>();
   EXPECT_EQ(audio.clip("sounds/coin.wav"), audio.clip("sounds/coin.wav"));
   EXPECT_NE(audio.clip("sounds/coin.wav"), audio.clip("sounds/coin_1.wav"));
+
+  // A scene's source holds its clip; with the scene gone, so is the clip, and a new one reads the same.
+  load(
+      R"({"objects": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "sounds/pop.wav"}]}]})");
+  const std::weak_ptr<const td::AudioClip> held = source("Music").clip();
+  EXPECT_EQ(audio.clip("sounds/pop.wav"), held.lock());
+  load(R"({"objects": []})");
+  run(1.0 / 60);
+  EXPECT_TRUE(held.expired());
+  const td::AudioClipRef again = audio.clip("sounds/pop.wav");
+  ASSERT_TRUE(again);
+  EXPECT_GT(again->frames(), 0);
 }
 
 TEST_F(AudioSourceTest, ANewDeviceSilencesOldVoicesAndSourcesGoOn) {

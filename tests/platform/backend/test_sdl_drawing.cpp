@@ -406,6 +406,70 @@ TEST_F(SdlDrawingTest, VectorImagesRasteriseOnceForEachSizeTheyShowAndMissingOne
   EXPECT_EQ(log_[0].rfind("Image sprites/missing.svg: ", 0), 0u) << log_[0];
 }
 
+TEST_F(SdlDrawingTest, AVectorImageIsOnlyRasterisedAtTheSizesItShowsAndTheFirstOneComesAtOnce) {
+  std::ofstream(content_ / "sprites/garbled.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=";
+  td::DrawList list;
+  list.commands.push_back(clear({0, 0, 0, 1}));
+  list.commands.push_back(sprite("sprites/white.svg", {960, 540}, {200, 200}));
+  draw(list);
+  // One raster, of the drawn size: none of the file's own 64 x 64.
+  EXPECT_EQ(renderer_->images().loads(), 1u);
+  EXPECT_EQ(renderer_->images().textureCount(), 1u);
+
+  // Unused long enough, it goes; drawn again after others took the frame's budget, it still shows at
+  // once, since nothing of it is left to stand in.
+  for (int i = 0; i < 240; ++i) renderer_->images().endFrame();
+  EXPECT_EQ(renderer_->images().textureCount(), 0u);
+  td::DrawList busy;
+  busy.commands.push_back(clear({0, 0, 0, 1}));
+  for (int i = 0; i < 24; ++i)
+    busy.commands.push_back(
+        sprite("sprites/quarters.svg", {960, 540}, {1000.0f + 8 * static_cast<float>(i), 900}));
+  busy.commands.push_back(sprite("sprites/white.svg", {960, 540}, {200, 200}));
+  draw(busy);
+  EXPECT_TRUE(near(ref(960, 540), {255, 255, 255}, 2));
+
+  list.commands.push_back(sprite("sprites/garbled.svg", {100, 100}, {50, 50}));
+  draw(list);
+  draw(list);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].rfind("Image sprites/garbled.svg: ", 0), 0u) << log_[0];
+}
+
+TEST_F(SdlDrawingTest, ImagesOnlyTheSceneBeforeDrewAreFreedWhenAnotherSceneShows) {
+  td::DrawList before, after;
+  before.commands.push_back(clear({0, 0, 0, 1}));
+  before.commands.push_back(sprite("sprites/white.svg", {500, 540}, {200, 200}));
+  before.commands.push_back(sprite("sprites/quarters.svg", {1400, 540}, {300, 300}));
+  before.commands.push_back(sprite("sprites/halves.png", {960, 200}, {64, 32}));
+  after.commands.push_back(clear({0, 0, 0, 1}));
+  after.commands.push_back(sprite("sprites/quarters.svg", {1400, 540}, {300, 300}));
+  draw(before);
+  ASSERT_EQ(renderer_->images().textureCount(), 3u);
+
+  // Only what both draw stays, with no new raster; a bitmap's own size stays as well.
+  renderer_->images().sceneChanged();
+  const size_t loads = renderer_->images().loads();
+  draw(after);
+  EXPECT_EQ(renderer_->images().loads(), loads);
+  EXPECT_EQ(renderer_->images().textureCount(), 2u);
+  EXPECT_TRUE(near(ref(1400 - 75, 540 - 75), {255, 0, 0}, 2));
+
+  // Freed before the new scene's first raster, so that the two are never held at once.
+  draw(before);
+  EXPECT_EQ(renderer_->images().loads(), loads + 1);  // white, again
+  td::ImageCache& images = renderer_->images();
+  images.sceneChanged();
+  images.beginFrame();
+  EXPECT_TRUE(images.image("sprites/quarters.svg", {150, 150}));  // 300 x 300 on the reference screen
+  EXPECT_EQ(images.textureCount(), 3u);
+  EXPECT_TRUE(images.image("sprites/red_wide.svg", {155, 50}));
+  EXPECT_EQ(images.textureCount(), 3u);  // quarters, red_wide, the bitmap
+  images.endFrame();
+  EXPECT_EQ(images.textureCount(), 3u);
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
 TEST_F(SdlDrawingTest, AfterTheRendererLostItsTexturesTheyAreMadeAgainAsTheyAreDrawn) {
   td::DrawList list;
   list.commands.push_back(clear({0, 0, 0, 1}));
@@ -576,6 +640,30 @@ TEST_F(SoftwareDrawingTest, SpritesWhoseEdgesRoundOutwardsRasteriseAtTheDrawnSiz
   const size_t before = renderer_->images().loads();
   renderer_->images().image("sprites/quarters.svg", {22, 22});
   EXPECT_EQ(renderer_->images().loads(), before);
+}
+
+TEST_F(SoftwareDrawingTest, AMirroredImageStandsInForItsNewSizesWhileTheFrameHasNoTimeForThem) {
+  td::DrawCommand mirrored = sprite("sprites/quarters.svg", {1400, 600}, {400, 400});
+  mirrored.flipX = true;
+  td::DrawList list;
+  list.commands.push_back(clear({0, 0, 0, 1}));
+  list.commands.push_back(mirrored);
+  draw(list);
+  EXPECT_TRUE(near(ref(1300, 500), {0, 255, 0}, 2));  // green top left: mirrored
+
+  // Many new sizes of another image spend the frame's budget before the mirrored one grows.
+  td::DrawList busy;
+  busy.commands.push_back(clear({0, 0, 0, 1}));
+  for (int i = 0; i < 24; ++i)
+    busy.commands.push_back(
+        sprite("sprites/white.svg", {960, 540}, {1200.0f + static_cast<float>(i) * 8, 1000}));
+  mirrored.size = {600, 600};
+  busy.commands.push_back(mirrored);
+  const size_t before = renderer_->images().loads();
+  draw(busy);
+  ASSERT_LT(renderer_->images().loads() - before, 25u);  // a budget, not a stall
+  EXPECT_TRUE(near(ref(1200, 400), {0, 255, 0}, 2));
+  EXPECT_TRUE(near(ref(1600, 400), {255, 0, 0}, 2));
 }
 
 TEST_F(SoftwareDrawingTest, TilesAPixelOffTheirRasterSizeCopyItsPixelsWithoutBlending) {
