@@ -10,15 +10,11 @@
 namespace td {
 
 DrawCommand& DrawListBuilder::add(DrawCommand::Kind kind) {
+  // Copied from a blank command, the strings of earlier frames keep their memory.
+  static const DrawCommand blank{};
   if (used_ == list_.commands.size()) list_.commands.emplace_back();
   DrawCommand& c = list_.commands[used_++];
-  // Strings keep their memory from earlier frames; everything else starts from its default.
-  std::string image = std::move(c.image), text = std::move(c.text);
-  image.clear();
-  text.clear();
-  c = DrawCommand{};
-  c.image = std::move(image);
-  c.text = std::move(text);
+  c = blank;
   c.kind = kind;
   return c;
 }
