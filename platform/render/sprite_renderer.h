@@ -7,6 +7,7 @@
 //           "size": [w, h]}
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/reflection.h"
@@ -37,7 +38,21 @@ class SpriteRenderer final : public Renderer, public ColorTarget {
   void render(const RenderView& view, DrawListBuilder& out) override;
 
  private:
+  // What the world rotation and scale give the quad, kept while they stay the same bit for bit (most
+  // sprites never turn): its axes, their lengths, its turn on screen before the camera's, and whether
+  // it is mirrored.
+  struct Axes {
+    uint32_t key[6] = {};  // rotation x, y, z, w and scale x, y as bits
+    bool valid = false;
+    Vec2 ax, ay;
+    float lx = 0, ly = 0;
+    float degrees = 0;
+    bool mirrored = false;
+  };
+  const Axes& axes(const Quat& rot, Vec3 scale);
+
   Sprite sprite_;
+  Axes axes_;
   Color color_ = Color::white();
   Vec2 size_;
   bool sizeSet_ = false;
