@@ -76,14 +76,19 @@ void Text::paint(const UiNode& n, PaintContext& ctx) {
     }
   }
 
+  // Pieces line by line, a null run ending each line but the last. Kept between labels and frames so
+  // that painting allocates nothing once warm.
   struct Piece {
     const RichRun* run;
     float width;
   };
-  std::vector<std::vector<Piece>> lines(1);
+  thread_local std::vector<Piece> pieces;
+  pieces.clear();
+  size_t lineCount = 1;
   for (const RichRun& r : lineRuns) {
     if (r.kind == RichRun::Kind::LineBreak) {
-      lines.emplace_back();
+      pieces.push_back({nullptr, 0});
+      ++lineCount;
       continue;
     }
     float w = 0;
@@ -99,21 +104,24 @@ void Text::paint(const UiNode& n, PaintContext& ctx) {
       }
       w = fontPx * aspect;
     }
-    lines.back().push_back({&r, w});
+    pieces.push_back({&r, w});
   }
 
   const float lineH = fontPx * kLineAdvance;
-  const float total = lineH * static_cast<float>(lines.size());
+  const float total = lineH * static_cast<float>(lineCount);
   float y = verticalAlign == VerticalAlign::Top      ? top
             : verticalAlign == VerticalAlign::Bottom ? bottom - total
                                                      : (top + bottom - total) * 0.5f;
-  for (const auto& line : lines) {
+  for (size_t first = 0; first <= pieces.size();) {
+    size_t end = first;
+    while (end < pieces.size() && pieces[end].run) ++end;
     float width = 0;
-    for (const Piece& p : line) width += p.width;
+    for (size_t i = first; i < end; ++i) width += pieces[i].width;
     float x = align == Align::Left    ? left
               : align == Align::Right ? right - width
                                       : (left + right - width) * 0.5f;
-    for (const Piece& p : line) {
+    for (size_t i = first; i < end; ++i) {
+      const Piece& p = pieces[i];
       const RichRun& r = *p.run;
       if (r.kind == RichRun::Kind::Text) {
         DrawCommand& d = ctx.out.add(DrawCommand::Kind::Text);
@@ -136,6 +144,7 @@ void Text::paint(const UiNode& n, PaintContext& ctx) {
       x += p.width;
     }
     y += lineH;
+    first = end + 1;
   }
 }
 

@@ -1,6 +1,4 @@
 // The interface overlay: every canvas's graphics, canvas by canvas in sorting order.
-#include <utility>
-
 #include "platform/core/world.h"
 #include "platform/render/render_service.h"
 #include "platform/ui/button.h"
@@ -14,16 +12,16 @@ namespace td {
 
 void UiService::paint(DrawListBuilder& out) {
   const float screenH = world_.service<RenderService>().screenSize().y;
-  std::vector<std::pair<const Graphic*, const Button*>> looks;
-  for (const CanvasEntry& e : sortedCanvases()) {
+  sortCanvases(paintCanvases_);
+  for (const CanvasEntry& e : paintCanvases_) {
     Canvas& c = *e.canvas;
     PaintContext ctx{world_, out, c.scaleFactor(), screenH};
     layoutCanvas(c, nodes_);
     // Buttons shown on this canvas lend their look to their targets.
-    looks.clear();
+    looks_.clear();
     for (const UiNode& n : nodes_)
       if (const Button* b = n.object->getComponent<Button>(); b && b->enabled())
-        if (const Image* t = b->target()) looks.emplace_back(t, b);
+        if (const Image* t = b->target()) looks_.emplace_back(t, b);
     maskClips(nodes_, clips_);
     for (size_t i = 0; i < nodes_.size(); ++i) {
       const UiNode& n = nodes_[i];
@@ -31,7 +29,7 @@ void UiService::paint(DrawListBuilder& out) {
       forEachGraphic(*n.object, [&](Graphic& g) {
         if (!g.enabled()) return;
         ctx.look = nullptr;
-        for (auto& [target, b] : looks)
+        for (auto& [target, b] : looks_)
           if (target == &g) ctx.look = b;
         g.paint(n, ctx);
       });
