@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/image_name.h"
 
 namespace td {
 
@@ -21,11 +22,11 @@ struct DrawCommand {
     Text,    // a run of `text` at `a` (top left of the run), `size1` pixels high, in `color`
   };
   Kind kind = Kind::Sprite;
-  std::string image;  // Sprite: content-relative path, e.g. "sprites/coin.svg"
-  std::string text;   // Text: UTF-8, one line, no markup
-  Vec2 center;        // Sprite, Rect: centre of the quad (screen pixels, origin top left)
-  Vec2 size;          // Sprite, Rect: width and height in pixels (never negative)
-  float angle = 0;    // Sprite, Rect: degrees about `center`, counter-clockwise as seen on screen
+  ImageName image;   // Sprite: content-relative path, e.g. "sprites/coin.svg"
+  std::string text;  // Text: UTF-8, one line, no markup
+  Vec2 center;       // Sprite, Rect: centre of the quad (screen pixels, origin top left)
+  Vec2 size;         // Sprite, Rect: width and height in pixels (never negative)
+  float angle = 0;   // Sprite, Rect: degrees about `center`, counter-clockwise as seen on screen
   bool flipX = false, flipY = false;  // Sprite: mirror the image within the quad
   Vec2 a, b;                          // Line end points; Text origin in `a`
   float width = 1;                    // Line thickness in pixels

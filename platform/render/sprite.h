@@ -9,6 +9,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
+#include "platform/render/image_name.h"
 
 namespace td {
 
@@ -17,7 +18,7 @@ class World;
 struct Sprite {
   static constexpr float kDefaultPixelsPerUnit = 100;
 
-  std::string image;       // content path; empty: no sprite
+  ImageName image;         // content path; empty: no sprite
   Vec2 pivot{0.5f, 0.5f};  // 0..1 of the shown part, from its bottom left
   float pixelsPerUnit = kDefaultPixelsPerUnit;
   bool hasRect = false;                              // show only `rect` of the image
@@ -25,7 +26,7 @@ struct Sprite {
   Vec2 imagePixels;  // the whole image's size once known (filled when read from content)
 
   Sprite() = default;
-  Sprite(std::string path) : image(std::move(path)) {}
+  Sprite(const std::string& path) : image(path) {}
   Sprite(const char* path) : image(path) {}
 
   bool empty() const { return image.empty(); }
