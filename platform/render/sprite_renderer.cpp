@@ -1,7 +1,6 @@
 #include "platform/render/sprite_renderer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "platform/core/world.h"
@@ -37,12 +36,8 @@ void SpriteRenderer::setSize(Vec2 s) {
   sizeSet_ = true;
 }
 
-const SpriteRenderer::Axes& SpriteRenderer::axes(const Quat& rot, Vec3 scale) {
-  const uint32_t key[6] = {std::bit_cast<uint32_t>(rot.x),   std::bit_cast<uint32_t>(rot.y),
-                           std::bit_cast<uint32_t>(rot.z),   std::bit_cast<uint32_t>(rot.w),
-                           std::bit_cast<uint32_t>(scale.x), std::bit_cast<uint32_t>(scale.y)};
-  if (axes_.valid && std::equal(key, key + 6, axes_.key)) return axes_;
-  std::copy(key, key + 6, axes_.key);
+const SpriteRenderer::Axes& SpriteRenderer::newAxes(const Quat& rot, Vec3 scale) {
+  Axes::keyOf(rot, scale, axes_.key);
   axes_.valid = true;
   // The quad's axes in the world, so turns about y (a blade seen edge-on) and mirrors come out right.
   axes_.ax = rot.rotate({scale.x, 0, 0}).xy();

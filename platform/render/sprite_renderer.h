@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/core/reflection.h"
@@ -42,14 +43,28 @@ class SpriteRenderer final : public Renderer, public ColorTarget {
   // sprites never turn): its axes, their lengths, its turn on screen before the camera's, and whether
   // it is mirrored.
   struct Axes {
-    uint32_t key[6] = {};  // rotation x, y, z, w and scale x, y as bits
+    uint64_t key[3] = {};  // the bits of rotation x and y, z and w, scale x and y
     bool valid = false;
     Vec2 ax, ay;
     float lx = 0, ly = 0;
     float degrees = 0;
     bool mirrored = false;
+
+    static void keyOf(const Quat& rot, Vec3 scale, uint64_t (&out)[3]) {
+      const float bits[6] = {rot.x, rot.y, rot.z, rot.w, scale.x, scale.y};
+      std::memcpy(out, bits, sizeof bits);
+    }
+    bool holds(const Quat& rot, Vec3 scale) const {
+      uint64_t k[3];
+      keyOf(rot, scale, k);
+      return valid && k[0] == key[0] && k[1] == key[1] && k[2] == key[2];
+    }
   };
-  const Axes& axes(const Quat& rot, Vec3 scale);
+  /// The axes for this rotation and scale, worked out again only when they changed.
+  const Axes& axes(const Quat& rot, Vec3 scale) {
+    return axes_.holds(rot, scale) ? axes_ : newAxes(rot, scale);
+  }
+  const Axes& newAxes(const Quat& rot, Vec3 scale);
 
   Sprite sprite_;
   Axes axes_;
