@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -10,11 +11,11 @@
 namespace td {
 
 DrawCommand& DrawListBuilder::add(DrawCommand::Kind kind) {
-  // Copied from a blank command, the strings of earlier frames keep their memory.
-  static const DrawCommand blank{};
+  static_assert(std::is_trivially_copyable_v<DrawCommandFields>);
   if (used_ == list_.commands.size()) list_.commands.emplace_back();
   DrawCommand& c = list_.commands[used_++];
-  c = blank;
+  static_cast<DrawCommandFields&>(c) = DrawCommandFields{};
+  c.text.clear();  // keeps the memory of earlier frames
   c.kind = kind;
   return c;
 }
