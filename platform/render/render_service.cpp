@@ -34,7 +34,9 @@ Vec2 RenderService::screenSize() const {
 }
 
 void RenderService::setTextMetrics(std::unique_ptr<TextMetrics> m) {
-  if (m) metrics_ = std::move(m);
+  if (!m) return;
+  metrics_ = std::move(m);
+  ++metricsVersion_;
 }
 
 Camera* RenderService::mainCamera() {

@@ -1,6 +1,8 @@
 #include "platform/ui/text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "platform/core/world.h"
 #include "platform/render/image_sizes.h"
@@ -31,6 +33,7 @@ const std::vector<RichRun>& Text::runs() const {
   parsed_.rich = richText;
   parsed_.sprites = n;
   parsed_.valid = true;
+  ++parsed_.generation;
   if (richText) {
     parsed_.runs = parseRichText(text_, n);
   } else {
@@ -59,7 +62,17 @@ void Text::paint(const UiNode& n, PaintContext& ctx) {
   const float s = ctx.scale;
   const float fontPx = fontSize * s * n.scale.y;
   if (lineRuns.empty() || base.a <= 0 || !(fontPx > 0)) return;
-  TextMetrics& metrics = ctx.world.service<RenderService>().textMetrics();
+  RenderService& render = ctx.world.service<RenderService>();
+  if (measured_.runs != parsed_.generation || measured_.metrics != render.textMetricsVersion() ||
+      std::bit_cast<uint32_t>(measured_.fontPx) != std::bit_cast<uint32_t>(fontPx)) {
+    TextMetrics& metrics = render.textMetrics();
+    measured_.widths.clear();
+    for (const RichRun& r : lineRuns)
+      measured_.widths.push_back(r.kind == RichRun::Kind::Text ? metrics.width(r.text, fontPx) : 0.0f);
+    measured_.runs = parsed_.generation;
+    measured_.metrics = render.textMetricsVersion();
+    measured_.fontPx = fontPx;
+  }
 
   // The label's box on screen, upright.
   float left = 0, right = 0, top = 0, bottom = 0;
@@ -85,7 +98,8 @@ void Text::paint(const UiNode& n, PaintContext& ctx) {
   thread_local std::vector<Piece> pieces;
   pieces.clear();
   size_t lineCount = 1;
-  for (const RichRun& r : lineRuns) {
+  for (size_t k = 0; k < lineRuns.size(); ++k) {
+    const RichRun& r = lineRuns[k];
     if (r.kind == RichRun::Kind::LineBreak) {
       pieces.push_back({nullptr, 0});
       ++lineCount;
@@ -93,7 +107,7 @@ void Text::paint(const UiNode& n, PaintContext& ctx) {
     }
     float w = 0;
     if (r.kind == RichRun::Kind::Text) {
-      w = metrics.width(r.text, fontPx);
+      w = measured_.widths[k];
     } else {
       float aspect = 1;
       try {
