@@ -32,6 +32,7 @@ namespace td {
 class Button;
 class Canvas;
 class Graphic;
+class RectMask;
 class World;
 
 class UiService final : public System {
@@ -77,6 +78,9 @@ class UiService final : public System {
   // Kept between frames so that painting allocates nothing once warm.
   std::vector<CanvasEntry> paintCanvases_;
   std::vector<std::pair<const Graphic*, const Button*>> looks_;
+  std::vector<const RectMask*> masks_;  // each node's first mask, or null
+  std::vector<Graphic*> graphics_;      // every node's graphics, node by node
+  std::vector<size_t> graphicsFrom_;    // where each node's begin in graphics_, and the end
   Handle<Button> pressed_;
   bool overPressed_ = false;
   bool pressOnInterface_ = false;
