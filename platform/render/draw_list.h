@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/image_name.h"
 
 namespace td {
 
-struct DrawCommand {
+/// Every field of a draw command but its text: plain values, so that a command is reset in one copy.
+struct DrawCommandFields {
   enum class Kind {
     Clear,   // fill the whole view with `color` (opaque)
     Sprite,  // an image: `image` (content path) stretched over the quad, multiplied by `color`
@@ -21,11 +23,10 @@ struct DrawCommand {
     Text,    // a run of `text` at `a` (top left of the run), `size1` pixels high, in `color`
   };
   Kind kind = Kind::Sprite;
-  std::string image;  // Sprite: content-relative path, e.g. "sprites/coin.svg"
-  std::string text;   // Text: UTF-8, one line, no markup
-  Vec2 center;        // Sprite, Rect: centre of the quad (screen pixels, origin top left)
-  Vec2 size;          // Sprite, Rect: width and height in pixels (never negative)
-  float angle = 0;    // Sprite, Rect: degrees about `center`, counter-clockwise as seen on screen
+  ImageName image;  // Sprite: content-relative path, e.g. "sprites/coin.svg"
+  Vec2 center;      // Sprite, Rect: centre of the quad (screen pixels, origin top left)
+  Vec2 size;        // Sprite, Rect: width and height in pixels (never negative)
+  float angle = 0;  // Sprite, Rect: degrees about `center`, counter-clockwise as seen on screen
   bool flipX = false, flipY = false;  // Sprite: mirror the image within the quad
   Vec2 a, b;                          // Line end points; Text origin in `a`
   float width = 1;                    // Line thickness in pixels
@@ -48,6 +49,10 @@ struct DrawCommand {
   // Only the part inside this rectangle (screen pixels, origin top left) is drawn, when `clipped`.
   bool clipped = false;
   Vec2 clipMin, clipMax;
+};
+
+struct DrawCommand : DrawCommandFields {
+  std::string text;  // Text: UTF-8, one line, no markup
 };
 
 struct DrawList {

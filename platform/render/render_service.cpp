@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -10,15 +11,11 @@
 namespace td {
 
 DrawCommand& DrawListBuilder::add(DrawCommand::Kind kind) {
+  static_assert(std::is_trivially_copyable_v<DrawCommandFields>);
   if (used_ == list_.commands.size()) list_.commands.emplace_back();
   DrawCommand& c = list_.commands[used_++];
-  // Strings keep their memory from earlier frames; everything else starts from its default.
-  std::string image = std::move(c.image), text = std::move(c.text);
-  image.clear();
-  text.clear();
-  c = DrawCommand{};
-  c.image = std::move(image);
-  c.text = std::move(text);
+  static_cast<DrawCommandFields&>(c) = DrawCommandFields{};
+  c.text.clear();  // keeps the memory of earlier frames
   c.kind = kind;
   return c;
 }
@@ -37,7 +34,9 @@ Vec2 RenderService::screenSize() const {
 }
 
 void RenderService::setTextMetrics(std::unique_ptr<TextMetrics> m) {
-  if (m) metrics_ = std::move(m);
+  if (!m) return;
+  metrics_ = std::move(m);
+  ++metricsVersion_;
 }
 
 Camera* RenderService::mainCamera() {

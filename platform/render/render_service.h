@@ -34,6 +34,8 @@ class RenderService final : public System {
   TextMetrics& textMetrics() { return *metrics_; }
   /// A backend's measure of its real font; null keeps the current one.
   void setTextMetrics(std::unique_ptr<TextMetrics> m);
+  /// Changes whenever the measure does, so that widths measured with it can be kept until then.
+  uint64_t textMetricsVersion() const { return metricsVersion_; }
 
   /// The active, enabled camera on the first active object tagged "MainCamera", or null.
   Camera* mainCamera();
@@ -73,6 +75,7 @@ class RenderService final : public System {
   World& world_;
   DrawList list_;
   std::unique_ptr<TextMetrics> metrics_;
+  uint64_t metricsVersion_ = 1;
   Handle<Camera> main_;
   std::vector<Entry> renderers_;
   std::vector<Entry> sorted_;  // by sorting keys, kept between frames

@@ -7,17 +7,11 @@
 
 namespace td {
 
-Vec2 Sprite::pixelSize(World& world) const {
-  if (empty()) return {};
-  if (hasRect) return {rectW, rectH};
-  if (imagePixels.x > 0) return imagePixels;
+Vec2 Sprite::readSize(World& world) const {
   return world.service<ImageSizes>().size(image);
 }
 
-void Sprite::uv(World& world, float& u0, float& v0, float& u1, float& v1) const {
-  u0 = v0 = 0;
-  u1 = v1 = 1;
-  if (!hasRect || empty()) return;
+void Sprite::rectUv(World& world, float& u0, float& v0, float& u1, float& v1) const {
   const Vec2 full = imagePixels.x > 0 ? imagePixels : world.service<ImageSizes>().size(image);
   u0 = rectX / full.x;
   v0 = rectY / full.y;

@@ -9,6 +9,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
+#include "platform/render/image_name.h"
 
 namespace td {
 
@@ -17,7 +18,7 @@ class World;
 struct Sprite {
   static constexpr float kDefaultPixelsPerUnit = 100;
 
-  std::string image;       // content path; empty: no sprite
+  ImageName image;         // content path; empty: no sprite
   Vec2 pivot{0.5f, 0.5f};  // 0..1 of the shown part, from its bottom left
   float pixelsPerUnit = kDefaultPixelsPerUnit;
   bool hasRect = false;                              // show only `rect` of the image
@@ -25,7 +26,7 @@ struct Sprite {
   Vec2 imagePixels;  // the whole image's size once known (filled when read from content)
 
   Sprite() = default;
-  Sprite(std::string path) : image(std::move(path)) {}
+  Sprite(const std::string& path) : image(path) {}
   Sprite(const char* path) : image(path) {}
 
   bool empty() const { return image.empty(); }
@@ -36,11 +37,25 @@ struct Sprite {
 
   /// The shown part's size in pixels; reads the image's size through the world when not yet known.
   /// Throws ImageError when the image cannot be read.
-  Vec2 pixelSize(World& world) const;
+  Vec2 pixelSize(World& world) const {
+    if (empty()) return {};
+    if (hasRect) return {rectW, rectH};
+    if (imagePixels.x > 0) return imagePixels;
+    return readSize(world);
+  }
   /// The shown part's size in world units.
   Vec2 worldSize(World& world) const { return pixelSize(world) / pixelsPerUnit; }
   /// The shown part as texture coordinates of the whole image (v from the top).
-  void uv(World& world, float& u0, float& v0, float& u1, float& v1) const;
+  void uv(World& world, float& u0, float& v0, float& u1, float& v1) const {
+    u0 = v0 = 0;
+    u1 = v1 = 1;
+    if (hasRect && !empty()) rectUv(world, u0, v0, u1, v1);
+  }
+
+ private:
+  // The slow parts, out of line: sprites drawn every frame mostly know their size already.
+  Vec2 readSize(World& world) const;
+  void rectUv(World& world, float& u0, float& v0, float& u1, float& v1) const;
 };
 
 template <>

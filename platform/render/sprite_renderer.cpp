@@ -36,6 +36,20 @@ void SpriteRenderer::setSize(Vec2 s) {
   sizeSet_ = true;
 }
 
+const SpriteRenderer::Axes& SpriteRenderer::newAxes(const Quat& rot, Vec3 scale) {
+  Axes::keyOf(rot, scale, axes_.key);
+  axes_.valid = true;
+  // The quad's axes in the world, so turns about y (a blade seen edge-on) and mirrors come out right.
+  axes_.ax = rot.rotate({scale.x, 0, 0}).xy();
+  axes_.ay = rot.rotate({0, scale.y, 0}).xy();
+  const Vec2 ax = axes_.ax, ay = axes_.ay;
+  axes_.lx = ax.length();
+  axes_.ly = ay.length();
+  axes_.degrees = std::atan2(ax.y, ax.x) * kRad2Deg;
+  axes_.mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+  return axes_;
+}
+
 void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
   if (sprite_.empty() || color_.a <= 0) return;
   Vec2 own;
@@ -60,29 +74,24 @@ void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
   if (drawn.x <= 0 || drawn.y <= 0) return;
 
   const Transform::WorldPose& pose = transform().worldPose();
-  const Quat rot = pose.rotation;
-  const Vec3 scale = pose.scale;
-  // The quad's axes in the world, so turns about y (a blade seen edge-on) and mirrors come out right.
-  const Vec2 ax = rot.rotate({scale.x, 0, 0}).xy(), ay = rot.rotate({0, scale.y, 0}).xy();
-  const float lx = ax.length(), ly = ay.length();
-  if (lx <= 1e-6f || ly <= 1e-6f) return;
+  const Axes& q = axes(pose.rotation, pose.scale);
+  if (q.lx <= 1e-6f || q.ly <= 1e-6f) return;
   Vec2 offset{(0.5f - sprite_.pivot.x) * drawn.x, (0.5f - sprite_.pivot.y) * drawn.y};
   if (flipX) offset.x = -offset.x;
   if (flipY) offset.y = -offset.y;
-  const Vec2 centerWorld = pose.position.xy() + ax * offset.x + ay * offset.y;
+  const Vec2 centerWorld = pose.position.xy() + q.ax * offset.x + q.ay * offset.y;
 
   const Vec2 center = view.toPixels(centerWorld);
-  const Vec2 px{drawn.x * lx * view.pixelsPerUnit, drawn.y * ly * view.pixelsPerUnit};
+  const Vec2 px{drawn.x * q.lx * view.pixelsPerUnit, drawn.y * q.ly * view.pixelsPerUnit};
   if (!view.visible(center, 0.5f * std::sqrt(px.x * px.x + px.y * px.y))) return;
-  const bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
 
   DrawCommand& c = out.add(DrawCommand::Kind::Sprite);
   c.image = sprite_.image;
   c.center = center;
   c.size = px;
-  c.angle = std::atan2(ax.y, ax.x) * kRad2Deg - view.cameraAngle;
+  c.angle = q.degrees - view.cameraAngle;
   c.flipX = flipX;
-  c.flipY = flipY != mirrored;
+  c.flipY = flipY != q.mirrored;
   c.color = color_;
   c.u0 = u0;
   c.v0 = v0;

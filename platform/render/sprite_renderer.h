@@ -7,6 +7,8 @@
 //           "size": [w, h]}
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/core/reflection.h"
@@ -37,7 +39,35 @@ class SpriteRenderer final : public Renderer, public ColorTarget {
   void render(const RenderView& view, DrawListBuilder& out) override;
 
  private:
+  // What the world rotation and scale give the quad, kept while they stay the same bit for bit (most
+  // sprites never turn): its axes, their lengths, its turn on screen before the camera's, and whether
+  // it is mirrored.
+  struct Axes {
+    uint64_t key[3] = {};  // the bits of rotation x and y, z and w, scale x and y
+    bool valid = false;
+    Vec2 ax, ay;
+    float lx = 0, ly = 0;
+    float degrees = 0;
+    bool mirrored = false;
+
+    static void keyOf(const Quat& rot, Vec3 scale, uint64_t (&out)[3]) {
+      const float bits[6] = {rot.x, rot.y, rot.z, rot.w, scale.x, scale.y};
+      std::memcpy(out, bits, sizeof bits);
+    }
+    bool holds(const Quat& rot, Vec3 scale) const {
+      uint64_t k[3];
+      keyOf(rot, scale, k);
+      return valid && k[0] == key[0] && k[1] == key[1] && k[2] == key[2];
+    }
+  };
+  /// The axes for this rotation and scale, worked out again only when they changed.
+  const Axes& axes(const Quat& rot, Vec3 scale) {
+    return axes_.holds(rot, scale) ? axes_ : newAxes(rot, scale);
+  }
+  const Axes& newAxes(const Quat& rot, Vec3 scale);
+
   Sprite sprite_;
+  Axes axes_;
   Color color_ = Color::white();
   Vec2 size_;
   bool sizeSet_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/world.h"
 #include "platform/render/render_service.h"
@@ -18,13 +19,17 @@ TD_DEFINE_COMPONENT(Canvas)
 
 float Canvas::scaleFactor() const {
   const Vec2 screen = world().service<RenderService>().screenSize();
+  const ScaleFrom from{screen.x, screen.y, referenceResolution.x, referenceResolution.y, match};
+  if (scaleKnown_ && std::memcmp(&from, &scaleFrom_, sizeof from) == 0) return scale_;
+  scaleFrom_ = from;
+  scaleKnown_ = true;
   if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0))
-    return 1;
+    return scale_ = 1;
   // Blending in log space keeps a screen twice as wide and half as high at scale 1 for match 0.5.
   const float m = std::clamp(match, 0.0f, 1.0f);
   const float lw = std::log2(screen.x / referenceResolution.x),
               lh = std::log2(screen.y / referenceResolution.y);
-  return std::exp2(lw + (lh - lw) * m);
+  return scale_ = std::exp2(lw + (lh - lw) * m);
 }
 
 Vec2 Canvas::size() const {

@@ -30,6 +30,16 @@ class Canvas final : public Component {
 
   void onEnabled() override;
   void onDisabled() override;
+
+ private:
+  // The last scale worked out and what from, bit for bit: asked for several times a frame, it changes
+  // only with the screen or these settings.
+  struct ScaleFrom {
+    float screenX, screenY, referenceX, referenceY, match;
+  };
+  mutable ScaleFrom scaleFrom_{};
+  mutable float scale_ = 0;
+  mutable bool scaleKnown_ = false;
 };
 
 }  // namespace td

@@ -35,6 +35,14 @@ Rect overlap(const Rect& a, const Rect& b) {
 }  // namespace
 
 void maskClips(const std::vector<UiNode>& nodes, std::vector<std::optional<Rect>>& out) {
+  thread_local std::vector<const RectMask*> masks;
+  masks.clear();
+  for (const UiNode& n : nodes) masks.push_back(n.object->getComponent<RectMask>());
+  maskClips(nodes, masks, out);
+}
+
+void maskClips(const std::vector<UiNode>& nodes, const std::vector<const RectMask*>& masks,
+               std::vector<std::optional<Rect>>& out) {
   out.assign(nodes.size(), std::nullopt);
   // What each shown object clips its children to: its own clip, narrowed by its mask.
   std::unordered_map<const Object*, Rect> inner;
@@ -43,7 +51,7 @@ void maskClips(const std::vector<UiNode>& nodes, std::vector<std::optional<Rect>
     const Object* parent = n.object->parent();
     if (auto it = parent ? inner.find(parent) : inner.end(); it != inner.end()) out[i] = it->second;
     std::optional<Rect> mine = out[i];
-    if (const RectMask* m = n.object->getComponent<RectMask>(); m && m->enabled()) {
+    if (const RectMask* m = masks[i]; m && m->enabled()) {
       const Rect b = boundsOf(n);
       mine = mine ? overlap(*mine, b) : b;
     }

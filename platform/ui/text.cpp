@@ -1,6 +1,8 @@
 #include "platform/ui/text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "platform/core/world.h"
 #include "platform/render/image_sizes.h"
@@ -31,6 +33,7 @@ const std::vector<RichRun>& Text::runs() const {
   parsed_.rich = richText;
   parsed_.sprites = n;
   parsed_.valid = true;
+  ++parsed_.generation;
   if (richText) {
     parsed_.runs = parseRichText(text_, n);
   } else {
@@ -59,7 +62,17 @@ void Text::paint(const UiNode& n, PaintContext& ctx) {
   const float s = ctx.scale;
   const float fontPx = fontSize * s * n.scale.y;
   if (lineRuns.empty() || base.a <= 0 || !(fontPx > 0)) return;
-  TextMetrics& metrics = ctx.world.service<RenderService>().textMetrics();
+  RenderService& render = ctx.world.service<RenderService>();
+  if (measured_.runs != parsed_.generation || measured_.metrics != render.textMetricsVersion() ||
+      std::bit_cast<uint32_t>(measured_.fontPx) != std::bit_cast<uint32_t>(fontPx)) {
+    TextMetrics& metrics = render.textMetrics();
+    measured_.widths.clear();
+    for (const RichRun& r : lineRuns)
+      measured_.widths.push_back(r.kind == RichRun::Kind::Text ? metrics.width(r.text, fontPx) : 0.0f);
+    measured_.runs = parsed_.generation;
+    measured_.metrics = render.textMetricsVersion();
+    measured_.fontPx = fontPx;
+  }
 
   // The label's box on screen, upright.
   float left = 0, right = 0, top = 0, bottom = 0;
@@ -76,19 +89,25 @@ void Text::paint(const UiNode& n, PaintContext& ctx) {
     }
   }
 
+  // Pieces line by line, a null run ending each line but the last. Kept between labels and frames so
+  // that painting allocates nothing once warm.
   struct Piece {
     const RichRun* run;
     float width;
   };
-  std::vector<std::vector<Piece>> lines(1);
-  for (const RichRun& r : lineRuns) {
+  thread_local std::vector<Piece> pieces;
+  pieces.clear();
+  size_t lineCount = 1;
+  for (size_t k = 0; k < lineRuns.size(); ++k) {
+    const RichRun& r = lineRuns[k];
     if (r.kind == RichRun::Kind::LineBreak) {
-      lines.emplace_back();
+      pieces.push_back({nullptr, 0});
+      ++lineCount;
       continue;
     }
     float w = 0;
     if (r.kind == RichRun::Kind::Text) {
-      w = metrics.width(r.text, fontPx);
+      w = measured_.widths[k];
     } else {
       float aspect = 1;
       try {
@@ -99,21 +118,24 @@ void Text::paint(const UiNode& n, PaintContext& ctx) {
       }
       w = fontPx * aspect;
     }
-    lines.back().push_back({&r, w});
+    pieces.push_back({&r, w});
   }
 
   const float lineH = fontPx * kLineAdvance;
-  const float total = lineH * static_cast<float>(lines.size());
+  const float total = lineH * static_cast<float>(lineCount);
   float y = verticalAlign == VerticalAlign::Top      ? top
             : verticalAlign == VerticalAlign::Bottom ? bottom - total
                                                      : (top + bottom - total) * 0.5f;
-  for (const auto& line : lines) {
+  for (size_t first = 0; first <= pieces.size();) {
+    size_t end = first;
+    while (end < pieces.size() && pieces[end].run) ++end;
     float width = 0;
-    for (const Piece& p : line) width += p.width;
+    for (size_t i = first; i < end; ++i) width += pieces[i].width;
     float x = align == Align::Left    ? left
               : align == Align::Right ? right - width
                                       : (left + right - width) * 0.5f;
-    for (const Piece& p : line) {
+    for (size_t i = first; i < end; ++i) {
+      const Piece& p = pieces[i];
       const RichRun& r = *p.run;
       if (r.kind == RichRun::Kind::Text) {
         DrawCommand& d = ctx.out.add(DrawCommand::Kind::Text);
@@ -136,6 +158,7 @@ void Text::paint(const UiNode& n, PaintContext& ctx) {
       x += p.width;
     }
     y += lineH;
+    first = end + 1;
   }
 }
 

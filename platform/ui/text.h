@@ -51,11 +51,20 @@ class Text final : public Graphic, public ColorTarget {
     bool rich = true;
     int sprites = -1;
     bool valid = false;
+    uint64_t generation = 0;  // a new one each time the runs are parsed
     std::vector<RichRun> runs;
+  };
+  // The widths of the text runs at one font size with one measure, kept while neither they nor the
+  // runs change: measuring with a real font is far dearer than painting.
+  struct Measured {
+    uint64_t runs = 0, metrics = 0;
+    float fontPx = -1;
+    std::vector<float> widths;  // one per run; pictures are not measured here
   };
   std::string text_;
   Color color_{0.17f, 0.17f, 0.23f, 1.0f};
   mutable Parsed parsed_;
+  Measured measured_;
 };
 
 }  // namespace td

@@ -24,6 +24,12 @@ void UiService::remove(Canvas* c) {
 
 std::vector<UiService::CanvasEntry> UiService::sortedCanvases() const {
   std::vector<CanvasEntry> out;
+  sortCanvases(out);
+  return out;
+}
+
+void UiService::sortCanvases(std::vector<CanvasEntry>& out) const {
+  out.clear();
   for (const CanvasEntry& e : canvases_)
     // A canvas inside another one is drawn with it.
     if (Canvas::rootOf(e.canvas->object()) == e.canvas) out.push_back(e);
@@ -32,7 +38,6 @@ std::vector<UiService::CanvasEntry> UiService::sortedCanvases() const {
       return a.canvas->sortingOrder < b.canvas->sortingOrder;
     return a.seq < b.seq;
   });
-  return out;
 }
 
 }  // namespace td

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -30,6 +31,8 @@ namespace td {
 
 class Button;
 class Canvas;
+class Graphic;
+class RectMask;
 class World;
 
 class UiService final : public System {
@@ -62,6 +65,7 @@ class UiService final : public System {
     Button* button = nullptr;
   };
   std::vector<CanvasEntry> sortedCanvases() const;
+  void sortCanvases(std::vector<CanvasEntry>& out) const;
   Hit hitTest(Vec2 screen);
   Object* worldObjectAt(Vec2 screen);
   void paint(DrawListBuilder& out);
@@ -71,6 +75,12 @@ class UiService final : public System {
   uint64_t nextSeq_ = 0;
   std::vector<UiNode> nodes_;
   std::vector<std::optional<Rect>> clips_;  // what the masks above each node leave of it
+  // Kept between frames so that painting allocates nothing once warm.
+  std::vector<CanvasEntry> paintCanvases_;
+  std::vector<std::pair<const Graphic*, const Button*>> looks_;
+  std::vector<const RectMask*> masks_;  // each node's first mask, or null
+  std::vector<Graphic*> graphics_;      // every node's graphics, node by node
+  std::vector<size_t> graphicsFrom_;    // where each node's begin in graphics_, and the end
   Handle<Button> pressed_;
   bool overPressed_ = false;
   bool pressOnInterface_ = false;

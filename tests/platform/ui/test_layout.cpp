@@ -28,6 +28,23 @@ TEST(CanvasScale, BlendsTheWidthAndHeightRatiosOfTheReference) {
   }
 }
 
+TEST(CanvasScale, FollowsTheScreenAndItsSettingsWhenTheyChange) {
+  auto world = uitest::makeWorld();
+  rendertest::load(*world, R"({"objects":[{"name":"Ui","components":[{"type":"Canvas"}]}]})");
+  auto* canvas = world->find("Ui")->getComponent<td::Canvas>();
+  EXPECT_NEAR(canvas->scaleFactor(), 1, 1e-6);
+  world->service<td::Input>().setScreenSize({3840, 2160});
+  EXPECT_NEAR(canvas->scaleFactor(), 2, 1e-5);
+  world->service<td::Input>().setScreenSize({2400, 1080});
+  canvas->match = 0;
+  EXPECT_NEAR(canvas->scaleFactor(), 1.25f, 1e-5);
+  canvas->referenceResolution = {1200, 1080};
+  EXPECT_NEAR(canvas->scaleFactor(), 2, 1e-5);
+  canvas->referenceResolution = {0, 1080};  // no usable reference: unscaled
+  EXPECT_EQ(canvas->scaleFactor(), 1);
+  EXPECT_NEAR(canvas->size().x, 2400, 1e-3);
+}
+
 // Anchors, pivots and margins on a 1280 x 720 screen (scale 2/3 at match 0.5).
 TEST(RectLayouts, AnchorsPivotsAndPositionsPlaceTheRectangle) {
   auto world = uitest::makeWorld();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
+#include "platform/render/render_service.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/text.h"
 #include "ui_fixture.h"
@@ -108,6 +111,62 @@ TEST(TextLabels, RunsAreLaidOutByAlignmentWithPicturesInline) {
   t->setText("<#FF0000>x</color>");
   world->frame(0.02);
   EXPECT_EQ(rendertest::drawn(*world).commands[1].text, "<#FF0000>x</color>");
+}
+
+// The default measure, counting the runs it is asked for.
+class CountingMetrics final : public td::TextMetrics {
+ public:
+  explicit CountingMetrics(std::vector<std::string>& asked) : asked_(asked) {}
+  float width(const std::string& text, float sizePx) const override {
+    asked_.push_back(text);
+    return td::TextMetrics::width(text, sizePx);
+  }
+
+ private:
+  std::vector<std::string>& asked_;
+};
+
+TEST(TextPaint, MeasuresAgainOnlyWhenTheRunsTheSizeOrTheMeasureChange) {
+  auto world = uitest::makeWorld();
+  rendertest::load(*world, R"({"objects":[{"name":"Ui","components":[{"type":"Canvas"}],"children":[
+      {"name":"Label","components":[{"type":"RectLayout","sizeDelta":[600,200]},
+        {"type":"Text","text":"ab<#FF0000>c</color>","fontSize":60}]}]}]})");
+  auto& render = world->service<td::RenderService>();
+  std::vector<std::string> asked;
+  render.setTextMetrics(std::make_unique<CountingMetrics>(asked));
+  auto* t = world->find("Ui/Label")->getComponent<td::Text>();
+  auto firstX = [&] { return rendertest::drawn(*world).commands.at(1).a.x; };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> measured;
+    float width;  // of the whole line, at the size then
+  } steps[] = {
+      {"first paint", [] {}, {"ab", "c"}, 3 * 0.6f * 60},
+      {"nothing changed", [] {}, {}, 3 * 0.6f * 60},
+      {"moved",
+       [&] {
+         t->transform().setLocalPosition({10, 0, 0});
+       },
+       {},
+       3 * 0.6f * 60},
+      {"new text", [&] { t->setText("abcd"); }, {"abcd"}, 4 * 0.6f * 60},
+      {"new size", [&] { t->fontSize = 30; }, {"abcd"}, 4 * 0.6f * 30},
+      {"new measure",
+       [&] { render.setTextMetrics(std::make_unique<CountingMetrics>(asked)); },
+       {"abcd"},
+       4 * 0.6f * 30},
+      {"markup off", [&] { t->richText = false; }, {"abcd"}, 4 * 0.6f * 30},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    asked.clear();
+    s.change();
+    world->frame(0.02);
+    EXPECT_EQ(asked, s.measured);
+    const float left = 960 + t->transform().localPosition().x - s.width / 2;
+    EXPECT_NEAR(firstX(), left, 1e-3);
+  }
 }
 
 }  // namespace
