@@ -39,6 +39,12 @@ World::~World() {
 
 // ---- objects ----
 
+void World::clearMarkedTouched() {
+  for (Transform* t : markedTouched_) t->marks_ = static_cast<uint8_t>(t->marks_ & ~Transform::kListed);
+  markedTouched_.clear();
+  markedReparented_ = false;
+}
+
 void World::link(std::unique_ptr<Object> o, Object* parent) {
   Object* raw = o.get();
   raw->parent_ = parent;
