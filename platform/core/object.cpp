@@ -110,6 +110,7 @@ Component& Object::attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   if (activeInHierarchy_) {
     ref.created_ = true;
+    if (ref.type().hearsPointerLeft) ++world_->pointerLeftHearers_;
     ref.onCreated();
     if (ref.enabled_ && ref.alive() && activeInHierarchy_ && !ref.running_) world_->startRunning(ref);
   }

@@ -158,6 +158,7 @@ void World::teardown(Object& root) {
 }
 
 void World::retire(Component& c) {
+  if (c.created_ && c.type().hearsPointerLeft) --pointerLeftHearers_;
   c.markDead();
   c.running_ = false;
   for (size_t k = 0; k < kHandlerPhases; ++k) {
@@ -238,6 +239,7 @@ void World::activate(const std::vector<Object*>& roots) {
       if (!c->alive()) continue;
       if (!c->created_) {
         c->created_ = true;
+        if (c->type().hearsPointerLeft) ++pointerLeftHearers_;
         c->onCreated();
       }
       if (c->alive() && c->enabled_ && !c->running_ && o->activeInHierarchy_) startRunning(*c);
