@@ -90,13 +90,14 @@ void Impl::recheckSynced(Synced& e) {
   // Moved by code: the body goes where the transform is.
   e.stamp = stamp;
   BodyRec* b = e.body;
-  const Transform& t = e.object->transform();
-  const Vec3 p = t.position();
-  b->body->SetTransform({p.x, p.y}, t.angleZ() * kDeg2Rad);
+  // One look up the chain for all three.
+  const Transform::WorldPose& pose = e.object->transform().worldPose();
+  const Vec3 p = pose.position;
+  b->body->SetTransform({p.x, p.y}, pose.rotation.angleZ() * kDeg2Rad);
   b->written = b->body->GetPosition();
   b->writtenAngle = b->body->GetAngle();
   if (b->body->GetType() != b2_staticBody) b->body->SetAwake(true);
-  const Vec2 sc = t.lossyScale().xy();
+  const Vec2 sc = pose.scale.xy();
   if (sc != b->scale) {
     b->scale = sc;
     for (ColliderRec* c : b->colliders) rebuilds.push_back(c);
