@@ -77,7 +77,8 @@ for run in "${runs[@]}"; do
     echo "$name: same ($(wc -l <"$work/$name-after.trace") lines)"
   else
     status=1
-    line=$(cmp "$work/$name-before.trace" "$work/$name-after.trace" | sed -n 's/.* line \([0-9]*\).*/\1/p')
+    # cmp fails when the files differ, which must not end the script here.
+    line=$(cmp "$work/$name-before.trace" "$work/$name-after.trace" | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
     echo "$name: differs from line ${line:-?}"
     echo "  before: $(sed -n "${line:-1}p" "$work/$name-before.trace" | head -c 400)"
     echo "  after:  $(sed -n "${line:-1}p" "$work/$name-after.trace" | head -c 400)"

@@ -9,10 +9,17 @@ namespace td {
 
 Object::Object(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
 
-Object::~Object() = default;
+Object::~Object() {
+  if (transform_.marks_ & Transform::kListed) {
+    auto& listed = world_->markedTouched_;
+    listed.erase(std::find(listed.begin(), listed.end(), &transform_));
+  }
+}
 
 void Object::setLayer(int l) {
+  const int was = layer_;
   layer_ = std::clamp(l, 0, 31);
+  if (layer_ != was) transform_.noteMarked();
 }
 
 bool Object::persistent() const {
@@ -81,6 +88,7 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
   const Quat rot = transform_.rotation();
   auto self = world_->unlink(this);
   world_->link(std::move(self), parent);
+  if (transform_.marks()) world_->markedReparented_ = true;
   if (keepWorldPose) {
     transform_.setPosition(pos);
     transform_.setRotation(rot);
@@ -102,6 +110,7 @@ Component& Object::attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   if (activeInHierarchy_) {
     ref.created_ = true;
+    if (ref.type().hearsPointerLeft) ++world_->pointerLeftHearers_;
     ref.onCreated();
     if (ref.enabled_ && ref.alive() && activeInHierarchy_ && !ref.running_) world_->startRunning(ref);
   }

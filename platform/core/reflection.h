@@ -219,6 +219,8 @@ struct OperationInfo {
 struct TypeInfo {
   std::string name;
   std::function<std::unique_ptr<Component>()> make;
+  /// The class has its own onPointerLeft (assumed of a class described by hand).
+  bool hearsPointerLeft = true;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   const FieldInfo* field(std::string_view n) const;
@@ -373,17 +375,18 @@ class TypeRegistry {
                                                             \
  private:
 
-#define TD_DEFINE_COMPONENT_NAMED(T, NAME)           \
-  const ::td::TypeInfo& T::staticType() {            \
-    static const ::td::TypeInfo info = [] {          \
-      ::td::TypeInfo t;                              \
-      t.name = NAME;                                 \
-      t.make = [] { return std::make_unique<T>(); }; \
-      ::td::Reflect<T> r(t);                         \
-      T::reflect(r);                                 \
-      return t;                                      \
-    }();                                             \
-    return info;                                     \
+#define TD_DEFINE_COMPONENT_NAMED(T, NAME)                                                            \
+  const ::td::TypeInfo& T::staticType() {                                                             \
+    static const ::td::TypeInfo info = [] {                                                           \
+      ::td::TypeInfo t;                                                                               \
+      t.name = NAME;                                                                                  \
+      t.make = [] { return std::make_unique<T>(); };                                                  \
+      t.hearsPointerLeft = !std::is_same_v<decltype(&T::onPointerLeft), void (::td::Component::*)()>; \
+      ::td::Reflect<T> r(t);                                                                          \
+      T::reflect(r);                                                                                  \
+      return t;                                                                                       \
+    }();                                                                                              \
+    return info;                                                                                      \
   }
 
 #define TD_DEFINE_COMPONENT(T) TD_DEFINE_COMPONENT_NAMED(T, #T)

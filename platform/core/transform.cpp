@@ -1,6 +1,7 @@
 #include "platform/core/transform.h"
 
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 
 namespace td {
 
@@ -12,6 +13,12 @@ thread_local uint64_t g_nextPoseVersion = 0;
 
 void Transform::touch() {
   stamp_ = ++g_nextStamp;
+  noteMarked();
+}
+
+void Transform::list() {
+  marks_ |= kListed;
+  owner_->world().markedTouched_.push_back(this);
 }
 
 void Transform::setLocalPosition(Vec3 p) {

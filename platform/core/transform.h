@@ -48,6 +48,14 @@ class Transform {
   uint64_t changeStamp() const;
   uint64_t ownStamp() const { return stamp_; }
 
+  /// Marks a module keeps on the transforms it watches (physics: those its bodies hang from). The
+  /// first touch of a marked transform, or layer change of its object, since the watcher last looked
+  /// puts it on World::markedTouched(), so that the watcher looks at those alone.
+  uint8_t marks() const { return static_cast<uint8_t>(marks_ & ~kListed); }
+  void setMarks(uint8_t m) { marks_ = static_cast<uint8_t>((marks_ & kListed) | (m & ~kListed)); }
+  bool listed() const { return (marks_ & kListed) != 0; }
+  static constexpr uint8_t kListed = 0x80;  // on World::markedTouched(): not a watcher's mark
+
   Object& object() const { return *owner_; }
 
   /// The local pose with its change stamp. restore() puts one back as it was, stamp included, so that
@@ -70,12 +78,17 @@ class Transform {
   friend class Object;
   friend class World;
   void touch();
+  void noteMarked() {
+    if (marks_ && !(marks_ & kListed)) list();
+  }
+  void list();
 
   Object* owner_;
   Vec3 localPos_{};
   Quat localRot_{};
   Vec3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
+  uint8_t marks_ = 0;
   // The world pose as last worked out, and what it was worked out from: this pose's stamp, the parent
   // and the version of the parent's world pose. A new version each time it is worked out; 0: never.
   mutable WorldPose pose_;

@@ -39,6 +39,12 @@ World::~World() {
 
 // ---- objects ----
 
+void World::clearMarkedTouched() {
+  for (Transform* t : markedTouched_) t->marks_ = static_cast<uint8_t>(t->marks_ & ~Transform::kListed);
+  markedTouched_.clear();
+  markedReparented_ = false;
+}
+
 void World::link(std::unique_ptr<Object> o, Object* parent) {
   Object* raw = o.get();
   raw->parent_ = parent;
@@ -152,6 +158,7 @@ void World::teardown(Object& root) {
 }
 
 void World::retire(Component& c) {
+  if (c.created_ && c.type().hearsPointerLeft) --pointerLeftHearers_;
   c.markDead();
   c.running_ = false;
   for (size_t k = 0; k < kHandlerPhases; ++k) {
@@ -232,6 +239,7 @@ void World::activate(const std::vector<Object*>& roots) {
       if (!c->alive()) continue;
       if (!c->created_) {
         c->created_ = true;
+        if (c->type().hearsPointerLeft) ++pointerLeftHearers_;
         c->onCreated();
       }
       if (c->alive() && c->enabled_ && !c->running_ && o->activeInHierarchy_) startRunning(*c);

@@ -126,6 +126,15 @@ class World {
   /// Visits every live object, active or not.
   void forEachObject(const std::function<void(Object&)>& fn) const;
   const std::vector<std::unique_ptr<Object>>& sceneRoots() const { return sceneRoots_; }
+  /// Whether a created, undestroyed component of this world has its own onPointerLeft: without one,
+  /// nothing needs to know what the pointer is over between presses.
+  bool anyHearsPointerLeft() const { return pointerLeftHearers_ > 0; }
+  /// Marked transforms touched since the watcher last looked (Transform::marks()), each once.
+  const std::vector<Transform*>& markedTouched() const { return markedTouched_; }
+  /// One of them moved to another parent since (what is above it changed).
+  bool markedReparented() const { return markedReparented_; }
+  /// The watcher has looked at them all.
+  void clearMarkedTouched();
 
   // Scenes.
   void setBuildList(std::vector<SceneEntry> scenes);
@@ -199,6 +208,7 @@ class World {
  private:
   friend class Object;
   friend class Component;
+  friend class Transform;
   friend class SceneLoader;
 
   struct RoutineRec {
@@ -273,6 +283,9 @@ class World {
   Time time_;
   double accumulator_ = 0;
 
+  int pointerLeftHearers_ = 0;
+  bool markedReparented_ = false;
+  std::vector<Transform*> markedTouched_;  // before the objects, which leave it as they go
   std::vector<std::unique_ptr<Object>> sceneRoots_;
   std::vector<std::unique_ptr<Object>> persistentRoots_;
   std::vector<std::unique_ptr<Object>> deadObjects_;

@@ -47,6 +47,10 @@ std::vector<Collider2D*> PhysicsWorld::overlapCircle(Vec2 center, float radius, 
   return impl_->overlapCircle(center, radius, mask, includeTriggers);
 }
 
+void PhysicsWorld::syncTransforms() {
+  impl_->prepare();
+}
+
 std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask, bool includeTriggers) {
   return impl_->overlapPoint(point, mask, includeTriggers);
 }

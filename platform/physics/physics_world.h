@@ -52,6 +52,9 @@ class PhysicsWorld final : public System {
                                          bool includeTriggers = true);
   /// Colliders containing the point, in the same order.
   std::vector<Collider2D*> overlapPoint(Vec2 point, LayerMask mask = {}, bool includeTriggers = true);
+  /// What a query does first: bodies and colliders made, moved or changed by code since the last step
+  /// or query join the simulation now.
+  void syncTransforms();
 
   /// Fills `out` (cleared first) with the outlines of all simulated colliders and all joints.
   void debugView(PhysicsDebugView& out);

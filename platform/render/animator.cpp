@@ -6,6 +6,7 @@
 
 #include "platform/core/world.h"
 #include "platform/render/animatable.h"
+#include "platform/render/line_renderer.h"
 
 namespace td {
 
@@ -91,6 +92,7 @@ void Animator::onEnabled() {
 void Animator::enter(int state) {
   run_.state = state;
   run_.time = 0;
+  run_.settled = false;
   run_.targets.clear();
   const AnimationClip* c = clip();
   if (!c) return;
@@ -120,47 +122,73 @@ void Animator::enter(int state) {
   if (isActiveAndEnabled() && run_.state == state) fireEvents(0, 0, true);
 }
 
-void Animator::apply(float t) {
+bool Animator::apply(float t) {
   const AnimationClip* c = clip();
-  if (!c) return;
+  if (!c) return false;
   const float ct = c->loop && c->length > 0 ? std::fmod(t, c->length) : t;
+  // Time only runs forward, so a curve past its last key stays there; a looping clip comes back to
+  // its first keys unless each curve has only one.
+  bool still = true;
   using P = AnimationCurve::Property;
   for (size_t i = 0; i < c->curves.size() && i < run_.targets.size(); ++i) {
     const AnimationCurve& cu = c->curves[i];
     Object* o = run_.targets[i].object.get();
     if (!o) continue;
-    float v[4] = {0, 0, 0, 0};
-    cu.sample(ct, v);
+    Target& tg = run_.targets[i];
+    const int hold = cu.heldKey(ct);
+    if (hold < 0 || hold != tg.held || (cu.keys.size() > 1 && (c->loop || hold == 0))) still = false;
+    if (hold < 0 || hold != tg.held) {
+      cu.sample(ct, tg.v);
+      tg.held = hold;
+      tg.turnKnown = false;
+    }
+    const float* v = tg.v;
     Transform& tr = o->transform();
     switch (cu.property) {
       case P::Position: {
         Vec3 p = tr.localPosition(), q{v[0], v[1], cu.width == 3 ? v[2] : p.z};
-        if (!(p == q)) tr.setLocalPosition(q);
+        if (!(p == q)) {
+          tr.setLocalPosition(q);
+          still = false;
+        }
+        tg.stamp = tr.ownStamp();
         break;
       }
       case P::Scale: {
         Vec3 s = tr.localScale(), q{v[0], v[1], cu.width == 3 ? v[2] : s.z};
-        if (!(s == q)) tr.setLocalScale(q);
+        if (!(s == q)) {
+          tr.setLocalScale(q);
+          still = false;
+        }
+        tg.stamp = tr.ownStamp();
         break;
       }
       case P::Rotation: {
         const Quat cur = tr.localRotation();
         Quat q;
-        if (cu.width == 3) {
-          q = Quat::euler(v[0], v[1], v[2]);
-        } else if (cur.x == 0 && cur.y == 0) {
-          q = Quat::aroundZ(v[0]);
+        if (cu.width == 3 || (cur.x == 0 && cur.y == 0)) {
+          // Neither depends on the rotation it replaces, so a held key keeps its rotation.
+          if (!tg.turnKnown) {
+            tg.turn = cu.width == 3 ? Quat::euler(v[0], v[1], v[2]) : Quat::aroundZ(v[0]);
+            tg.turnKnown = true;
+          }
+          q = tg.turn;
         } else {
           const Vec3 e = cur.eulerAngles();
           q = Quat::euler(e.x, e.y, v[0]);
         }
-        if (!(q == cur)) tr.setLocalRotation(q);
+        if (!(q == cur)) {
+          tr.setLocalRotation(q);
+          still = false;
+        }
+        tg.stamp = tr.ownStamp();
         break;
       }
       case P::Color:
       case P::Alpha:
         if (auto* ct2 = detail::componentAs<ColorTarget>(run_.targets[i].component.get())) {
-          Color col = ct2->color();
+          const Color was = ct2->color();
+          Color col = was;
           if (cu.property == P::Alpha) {
             col.a = v[0];
           } else {
@@ -168,17 +196,60 @@ void Animator::apply(float t) {
             if (cu.width == 4) col.a = v[3];
           }
           ct2->setColor(col);
+          tg.color = ct2->color();
+          // A line's colour is two; only one of them can be read back.
+          if (!(col == was) || !(tg.color == col) || detail::componentAs<LineRenderer>(tg.component.get()))
+            still = false;
         }
         break;
       case P::FillAmount:
-        if (auto* f = detail::componentAs<FillTarget>(run_.targets[i].component.get()))
+        if (auto* f = detail::componentAs<FillTarget>(run_.targets[i].component.get())) {
+          const float was = f->fillAmount();
           f->setFillAmount(v[0]);
+          tg.fill = f->fillAmount();
+          if (!(tg.fill == was)) still = false;
+        }
         break;
       case P::Active:
-        if (o->activeSelf() != (v[0] >= 0.5f)) o->setActive(v[0] >= 0.5f);
+        if (o->activeSelf() != (v[0] >= 0.5f)) {
+          o->setActive(v[0] >= 0.5f);
+          still = false;
+        }
         break;
     }
   }
+  return still;
+}
+
+bool Animator::targetsAsLeft() const {
+  const AnimationClip* c = clip();
+  if (!c) return false;
+  using P = AnimationCurve::Property;
+  for (size_t i = 0; i < c->curves.size() && i < run_.targets.size(); ++i) {
+    const Target& tg = run_.targets[i];
+    const Object* o = tg.object.get();
+    if (!o) continue;
+    switch (c->curves[i].property) {
+      case P::Position:
+      case P::Scale:
+      case P::Rotation:
+        if (o->transform().ownStamp() != tg.stamp) return false;
+        break;
+      case P::Color:
+      case P::Alpha:
+        if (auto* ct = detail::componentAs<ColorTarget>(tg.component.get()); ct && !(ct->color() == tg.color))
+          return false;
+        break;
+      case P::FillAmount:
+        if (auto* f = detail::componentAs<FillTarget>(tg.component.get()); f && !(f->fillAmount() == tg.fill))
+          return false;
+        break;
+      case P::Active:
+        if (o->activeSelf() != (tg.v[0] >= 0.5f)) return false;
+        break;
+    }
+  }
+  return true;
 }
 
 void Animator::callEvent(const AnimationEvent& e) {
@@ -243,7 +314,7 @@ void Animator::onFrame() {
   const AnimatorState& s = controller_->states[static_cast<size_t>(run_.state)];
   const float from = run_.time;
   run_.time += dt * std::max(0.0f, s.speed);
-  apply(run_.time);
+  if (!run_.settled || !targetsAsLeft()) run_.settled = apply(run_.time);
   if (!isActiveAndEnabled()) return;
   fireEvents(from, run_.time, false);
   if (!alive() || !isActiveAndEnabled()) return;

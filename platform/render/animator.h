@@ -53,11 +53,24 @@ class Animator final : public Component {
   struct Target {
     Handle<Object> object;
     Handle<Component> component;
+    // A curve past its last key (or before its first) gives the same value frame after frame: the
+    // index of the key last held, with its value and, for a turn, its rotation, worked out once.
+    int held = -1;
+    bool turnKnown = false;
+    float v[4] = {0, 0, 0, 0};
+    Quat turn;
+    // What the target held after the last apply: its transform's stamp, or the colour or fill.
+    uint64_t stamp = 0;
+    Color color;
+    float fill = 0;
   };
   struct Run {
     int state = -1;
     float time = 0;
     bool pendingEnter = false;
+    // The last apply held every curve at the key it held before and changed nothing: until a target
+    // is changed from elsewhere, applying again would change nothing either.
+    bool settled = false;
     std::vector<Target> targets;
     std::set<std::string> reported;
     Run() = default;
@@ -66,7 +79,9 @@ class Animator final : public Component {
   };
   bool known(const std::string& name, AnimatorController::ParamKind kind) const;
   void enter(int state);
-  void apply(float t);
+  /// Whether it settled (see Run::settled).
+  bool apply(float t);
+  bool targetsAsLeft() const;
   void fireEvents(float from, float to, bool includeFrom);
   void callEvent(const AnimationEvent& e);
   bool pickTransition();

@@ -242,6 +242,14 @@ void AnimationCurve::sample(float t, float out[4]) const {
   for (int c = 0; c < 4; ++c) out[c] = a.v[c] + (b.v[c] - a.v[c]) * f;
 }
 
+int AnimationCurve::heldKey(float t) const {
+  const size_t n = keys.size();
+  if (n == 0) return -1;
+  if (n == 1 || t <= keys[0].time) return 0;
+  if (t >= keys[n - 1].time) return static_cast<int>(n - 1);
+  return -1;
+}
+
 int AnimatorController::stateIndex(const std::string& n) const {
   for (size_t i = 0; i < states.size(); ++i)
     if (states[i].name == n) return static_cast<int>(i);

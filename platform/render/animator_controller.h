@@ -48,6 +48,9 @@ struct AnimationCurve {
 
   /// The value at `t` (held before the first key and after the last).
   void sample(float t, float out[4]) const;
+  /// The key whose value sample(t) holds (before the first key, after the last, or the only one);
+  /// -1 between two keys or without keys.
+  int heldKey(float t) const;
 };
 
 struct AnimationEvent {

@@ -145,11 +145,18 @@ void UiService::input() {
   }
 
   // Leaving a world object: the pointer is over something else now (an interface graphic hides it).
+  // Only worth finding out while some component hears it; one that comes later hears of leaving
+  // what the pointer was over from its first frame on.
   Object* under = nullptr;
-  if (needHit)
+  if (needHit) {
     under = h.graphic ? nullptr : worldObjectAt(p);
-  else if (Object* o = worldObjectAt(p))
-    under = hitTest(p).graphic ? nullptr : o;
+  } else if (world_.anyHearsPointerLeft()) {
+    if (Object* o = worldObjectAt(p)) under = hitTest(p).graphic ? nullptr : o;
+  } else if (PhysicsWorld* physics = world_.findService<PhysicsWorld>(); physics && Camera::main(world_)) {
+    // Moves made by code still join the simulation here, as the query would have had them join: the
+    // simulation's outcome depends on when they do.
+    physics->syncTransforms();
+  }
   Handle<Object> before = hoverWorld_;
   hoverWorld_.reset(under);
   if (Object* prev = before.get(); prev && prev != under) send(*prev, Pointer::Left);

@@ -79,6 +79,7 @@ void Impl::addSynced(BodyRec* b) {
   if (b->syncIndex >= 0) return;
   b->syncIndex = static_cast<int>(synced.size());
   synced.push_back({b->object, b->object->transform().changeStamp(), b, b->object->layer()});
+  recheck = true;
   layerChanged(b, b->object->layer());  // it may have changed while the body was out
 }
 
@@ -89,11 +90,15 @@ void Impl::removeSynced(BodyRec* b) {
   last.body->syncIndex = b->syncIndex;
   synced.pop_back();
   b->syncIndex = -1;
+  recheck = true;
 }
 
 void Impl::setMover(BodyRec* b, bool mover) {
   if (b->mover == mover) return;
   b->mover = mover;
+  recheck = true;
+  Transform& t = b->object->transform();
+  t.setMarks(static_cast<uint8_t>(mover ? t.marks() | kMoverMark : t.marks() & ~kMoverMark));
   if (!mover) {
     eraseValue(movers, b);
     return;

@@ -58,7 +58,10 @@ void Impl::removeActive(ColliderRec* r) {
   last->activeIndex = r->activeIndex;
   active.pop_back();
   r->activeIndex = -1;
-  if (r->onChild) eraseValue(onChildren, r);
+  if (r->onChild) {
+    eraseValue(onChildren, r);
+    recheck = true;
+  }
 }
 
 void Impl::attach(ColliderRec* r) {
@@ -92,7 +95,10 @@ void Impl::attach(ColliderRec* r) {
   buildFixtures(r);
   r->activeIndex = static_cast<int>(active.size());
   active.push_back(r);
-  if (r->onChild) onChildren.push_back(r);
+  if (r->onChild) {
+    onChildren.push_back(r);
+    recheck = true;
+  }
   if (host->comp) applyMass(host);
 }
 

@@ -109,6 +109,7 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   /// Brings everything made or changed since the last step into the simulation.
   void prepare();
   void flush();
+  void recheckAll();
   void simulate(double step);
   void showBetweenSteps(float fraction);
   void showStepped();
@@ -164,6 +165,8 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
     int count;
   };
 
+  struct Synced;
+  void recheckSynced(Synced& e);
   void problem(bool& reported, const Component& c, const std::string& what);
   void writePose(BodyRec* b);
   void placeTransform(BodyRec* b, b2Vec2 p, float angle);
@@ -215,7 +218,13 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   std::vector<ColliderRec*> found;
   uint32_t nextSerial = 1;
   bool refilterAll = false;
+  bool recheck = true;            // bodies came or went: every one is looked at before the next step
+  bool staticUnderMover = false;  // a simulated body that the step does not move sits below one it does
 };
+
+// Physics' marks on transforms: the object of a simulated body; above one (or between a collider and
+// its body's object); the object of a body the step moves.
+inline constexpr uint8_t kWatched = 1, kAbove = 2, kMoverMark = 4;
 
 inline ColliderRec* recOf(const b2Fixture* f) {
   return reinterpret_cast<ColliderRec*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);

@@ -59,41 +59,77 @@ void Impl::prepare() {
     refilterAll = false;
     for (ColliderRec* r : active) refilter(r);
   }
-  for (Synced& e : synced) {
-    // The contact filter sees a new layer from this step on.
-    if (const int layer = e.object->layer(); layer != e.layer) {
-      e.layer = layer;
-      layerChanged(e.body, layer);
-    }
-    const uint64_t stamp = stampOf(e.object);
-    if (stamp == e.stamp) continue;
-    // Moved by code: the body goes where the transform is.
-    e.stamp = stamp;
-    BodyRec* b = e.body;
-    const Transform& t = e.object->transform();
-    const Vec3 p = t.position();
-    b->body->SetTransform({p.x, p.y}, t.angleZ() * kDeg2Rad);
-    b->written = b->body->GetPosition();
-    b->writtenAngle = b->body->GetAngle();
-    if (b->body->GetType() != b2_staticBody) b->body->SetAwake(true);
-    const Vec2 sc = t.lossyScale().xy();
-    if (sc != b->scale) {
-      b->scale = sc;
-      for (ColliderRec* c : b->colliders) rebuilds.push_back(c);
-    }
+  // Only what was touched since the last look can have been moved by code or changed layer; a touch
+  // above a body (or between a collider and its body) can have moved everything below it.
+  const std::vector<Transform*>& touched = world.markedTouched();
+  bool all = recheck || world.markedReparented();
+  for (size_t i = 0; i < touched.size() && !all; ++i) all = (touched[i]->marks() & kAbove) != 0;
+  if (all) {
+    recheckAll();
+  } else if (!touched.empty()) {
+    // In the order of the full look: the order bodies are moved in is the order the simulation sees.
+    for (Synced& e : synced)
+      if (e.object->transform().listed()) recheckSynced(e);
   }
+  world.clearMarkedTouched();
+  if (!rebuilds.empty()) {
+    for (size_t i = 0; i < rebuilds.size(); ++i) colliderChanged(rebuilds[i]);
+    rebuilds.clear();
+  }
+  flush();
+}
+
+void Impl::recheckSynced(Synced& e) {
+  // The contact filter sees a new layer from this step on.
+  if (const int layer = e.object->layer(); layer != e.layer) {
+    e.layer = layer;
+    layerChanged(e.body, layer);
+  }
+  const uint64_t stamp = stampOf(e.object);
+  if (stamp == e.stamp) return;
+  // Moved by code: the body goes where the transform is.
+  e.stamp = stamp;
+  BodyRec* b = e.body;
+  // One look up the chain for all three.
+  const Transform::WorldPose& pose = e.object->transform().worldPose();
+  const Vec3 p = pose.position;
+  b->body->SetTransform({p.x, p.y}, pose.rotation.angleZ() * kDeg2Rad);
+  b->written = b->body->GetPosition();
+  b->writtenAngle = b->body->GetAngle();
+  if (b->body->GetType() != b2_staticBody) b->body->SetAwake(true);
+  const Vec2 sc = pose.scale.xy();
+  if (sc != b->scale) {
+    b->scale = sc;
+    for (ColliderRec* c : b->colliders) rebuilds.push_back(c);
+  }
+}
+
+void Impl::recheckAll() {
+  recheck = false;
+  bool nested = false;
+  for (Synced& e : synced) {
+    // Marked on the way up, so that a touch there is noticed from now on.
+    Transform& own = e.object->transform();
+    own.setMarks(own.marks() | kWatched);
+    for (Object* o = e.object->parent(); o; o = o->parent()) {
+      Transform& t = o->transform();
+      t.setMarks(t.marks() | kAbove);
+      if ((t.marks() & kMoverMark) && !e.body->mover) nested = true;
+    }
+    recheckSynced(e);
+  }
+  staticUnderMover = nested;
   for (ColliderRec* r : onChildren) {
+    for (Object* o = r->object; o && o != r->host->object; o = o->parent()) {
+      Transform& t = o->transform();
+      t.setMarks(t.marks() | kAbove);
+    }
     if (const int layer = r->object->layer(); layer != r->layer) {
       r->layer = layer;
       refilter(r);
     }
     if (chainStamp(r->object, r->host->object) != r->childStamp) rebuilds.push_back(r);
   }
-  if (!rebuilds.empty()) {
-    for (size_t i = 0; i < rebuilds.size(); ++i) colliderChanged(rebuilds[i]);
-    rebuilds.clear();
-  }
-  flush();
 }
 
 void Impl::setLayersCollide(int a, int b, bool collide) {
@@ -106,6 +142,7 @@ void Impl::setLayersCollide(int a, int b, bool collide) {
 void Impl::simulate(double step) {
   lastStep = step;
   prepare();
+  const bool agreed = world.markedTouched().empty();
   for (BodyRec* b : movers) {
     b->before = b->body->GetPosition();
     b->beforeAngle = b->body->GetAngle();
@@ -126,6 +163,9 @@ void Impl::simulate(double step) {
     }
     b->wasAwake = awake;
   }
+  // The poses just written are where the simulation has them, and bodies below moved ones were
+  // written too, unless the step does not move them.
+  if (agreed && !staticUnderMover) world.clearMarkedTouched();
   checkBreaks(step);
   deliverContacts();
   deliverBreaks();

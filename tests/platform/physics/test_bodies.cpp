@@ -116,6 +116,79 @@ TEST(Bodies, TransformMovedByCodeMovesTheBodyAndOnlyThen) {
   EXPECT_NEAR(body(part).position().x, -4, 1e-5f);
 }
 
+TEST(Bodies, MovesByCodeAnywhereAboveABodyReachItAfterTheHierarchyChanges) {
+  // Each case moves something by code after the bodies have been simulated a while, then steps once.
+  struct Case {
+    const char* what;
+    std::function<void(td::World&, td::Object& body, td::Object& wall)> move;
+    float bodyX, wallX;  // where the body and the static wall are after the step
+  } cases[] = {
+      {"the body",
+       [](td::World&, td::Object& b, td::Object&) {
+         b.transform().setPosition({5, 0, 0});
+       },
+       5, 20},
+      {"the wall's grandparent",
+       [](td::World& w, td::Object&, td::Object&) {
+         w.find("Far")->transform().setPosition({1, 0, 0});
+       },
+       0, 21},
+      {"a new parent, after the move to it",
+       [](td::World& w, td::Object& b, td::Object&) {
+         td::Object& up = w.createObject("Up");
+         b.setParent(&up);
+         w.frame(0.02);
+         up.transform().setPosition({-3, 0, 0});
+       },
+       -3, 20},
+      {"the parent of a wall that hangs below a moving body",
+       [](td::World& w, td::Object& b, td::Object& wall) {
+         td::Object& arm = w.createObject("Arm", &b);
+         wall.setParent(&arm);
+         w.frame(0.02);
+         arm.transform().setLocalPosition({2, 0, 0});
+       },
+       0, 22},
+      {"a wall below the body, which the step moves",
+       [](td::World& w, td::Object& b, td::Object& wall) {
+         wall.setParent(&b);
+         w.frame(0.02);
+         body(b).setVelocity({50, 0});
+       },
+       1, 21},
+  };
+  for (const Case& c : cases) {
+    Sim sim(noGravity());
+    td::Object& far = sim.world.createObject("Far");
+    td::Object& mid = sim.world.createObject("Mid", &far);
+    td::Object& wall = sim.box("Wall", {20, 0}, {1, 1}, td::BodyType::Static);
+    wall.setParent(&mid);
+    td::Object& b = sim.box("Body", {0, 0});
+    sim.steps(3);
+    c.move(sim.world, b, wall);
+    sim.steps(1);
+    EXPECT_NEAR(body(b).position().x, c.bodyX, 1e-4f) << c.what;
+    const auto at = sim.physics.overlapPoint({c.wallX, 0});
+    EXPECT_TRUE(std::any_of(at.begin(), at.end(), [&](td::Collider2D* k) { return &k->object() == &wall; }))
+        << c.what;
+  }
+}
+
+TEST(Bodies, ALayerChangedByCodeIsSeenByTheNextStep) {
+  Sim sim(noGravity());
+  td::Object& coin = sim.trigger("Coin", {0, 0}, 0.5f);
+  sim.steps(2);
+  coin.setLayer(8);
+  sim.steps(1);
+  EXPECT_EQ(sim.physics.overlapPoint({0, 0}, td::LayerMask::only(8)).size(), 1u);
+  EXPECT_TRUE(sim.physics.overlapPoint({0, 0}, td::LayerMask::only(0)).empty());
+  // Destroyed between a touch and the next step, it leaves nothing behind for the step to look at.
+  coin.transform().setPosition({3, 0, 0});
+  sim.world.destroy(&coin);
+  sim.steps(2);
+  EXPECT_TRUE(sim.physics.overlapPoint({3, 0}).empty());
+}
+
 TEST(Bodies, StaticColliderMovedByCodeIsFoundWhereItIsNow) {
   Sim sim;
   td::Object& coin = sim.trigger("Coin", {0, 0}, 0.5f);

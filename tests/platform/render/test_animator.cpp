@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/render/animator.h"
 #include "platform/render/sprite_renderer.h"
 #include "render_fixture.h"
@@ -92,6 +94,47 @@ TEST_F(AnimatorTest, ABoolDrivesAChildByPathFromAnyState) {
   anim->SetBool("Clicked", false);
   world->frame(0.1);
   EXPECT_EQ(anim->currentState(), "Idle");
+}
+
+TEST_F(AnimatorTest, AFinishedClipLeavesItsTargetsAloneUntilSomethingElseChangesThem) {
+  td::Object* child = world->find("Cam/Child");
+  td::Object* leaf = world->find("Cam/Child/Leaf");
+  auto* sprite = child->getComponent<td::SpriteRenderer>();
+  anim->SetBool("Clicked", true);
+  for (int i = 0; i < 8; ++i) world->frame(0.25);  // long past the clip's last keys
+  ASSERT_EQ(anim->currentState(), "Pressed");
+  // Holding its last keys, it writes nothing: the pose keeps its change stamp.
+  const uint64_t stamp = child->transform().ownStamp();
+  for (int i = 0; i < 3; ++i) world->frame(0.25);
+  EXPECT_EQ(child->transform().ownStamp(), stamp);
+  // What code changes meanwhile is put back the next frame, one target or all at once.
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  } changes[] = {
+      {"scale",
+       [&] {
+         child->transform().setLocalScale({3, 3, 1});
+       }},
+      {"colour",
+       [&] {
+         sprite->setColor({1, 1, 1, 0.7f});
+       }},
+      {"active", [&] { leaf->setActive(true); }},
+      {"all",
+       [&] {
+         child->transform().setLocalScale({5, 5, 5});
+         sprite->setColor({1, 1, 1, 1});
+         leaf->setActive(true);
+       }},
+  };
+  for (const Change& c : changes) {
+    c.make();
+    world->frame(0.25);
+    EXPECT_NEAR(child->transform().localScale().x, 2, 1e-4) << c.what;
+    EXPECT_NEAR(sprite->color().a, 0, 1e-4) << c.what;
+    EXPECT_FALSE(leaf->activeSelf()) << c.what;
+  }
 }
 
 TEST_F(AnimatorTest, StandsStillWhileTheTimeScaleIsZero) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/register.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_service.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -52,3 +54,36 @@ TEST_F(WorldPointer, TheInterfaceTakesPressesFirstAndTheNearestObjectWins) {
 }
 
 }  // namespace
+
+TEST(WorldPointerHearers, LeavingIsTrackedOnlyWhileAComponentHearsIt) {
+  EXPECT_TRUE(Probe::staticType().hearsPointerLeft);
+  EXPECT_FALSE(td::Image::staticType().hearsPointerLeft);
+  auto world = uitest::makeWorld();
+  td::registerPhysicsTypes(world->types());
+  world->types().add<Probe>();
+  rendertest::load(*world, R"({"objects":[
+      {"name":"Cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","size":5}]},
+      {"name":"Box","components":[{"type":"BoxCollider2D","size":[2,2]}]}]})");
+  world->service<td::UiService>();  // no canvas starts it
+  world->frame(0.02);
+  EXPECT_FALSE(world->anyHearsPointerLeft());
+  // Pressed on the box while nothing hears; a probe that arrives there hears the pointer leave.
+  uitest::press(*world, {960, 540});
+  td::Object* box = world->find("Box");
+  Probe& probe = box->addComponent<Probe>();
+  EXPECT_TRUE(world->anyHearsPointerLeft());
+  uitest::move(*world, {970, 540});
+  uitest::move(*world, {1300, 540});
+  EXPECT_EQ(probe.log, std::vector<std::string>{"left"});
+  uitest::release(*world);
+  world->destroy(&probe);
+  EXPECT_FALSE(world->anyHearsPointerLeft());
+  // A hidden object's probe was created and counts until it is destroyed.
+  box->setActive(false);
+  box->addComponent<Probe>();
+  EXPECT_FALSE(world->anyHearsPointerLeft());  // not created while hidden
+  box->setActive(true);
+  EXPECT_TRUE(world->anyHearsPointerLeft());
+  world->destroy(box);
+  EXPECT_FALSE(world->anyHearsPointerLeft());
+}
