@@ -34,6 +34,7 @@ Vec2 SpriteRenderer::size() const {
 void SpriteRenderer::setSize(Vec2 s) {
   size_ = {std::max(0.0f, s.x), std::max(0.0f, s.y)};
   sizeSet_ = true;
+  reach_.units = -1;
 }
 
 const SpriteRenderer::Axes& SpriteRenderer::newAxes(const Quat& rot, Vec3 scale) {
@@ -52,6 +53,12 @@ const SpriteRenderer::Axes& SpriteRenderer::newAxes(const Quat& rot, Vec3 scale)
 
 void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
   if (sprite_.empty() || color_.a <= 0) return;
+  const Transform::WorldPose& pose = transform().worldPose();
+  // One pixel to spare for rounding: this circle holds the one tested below.
+  if (reach_.units >= 0 && reach_.scaleX == pose.scale.x && reach_.scaleY == pose.scale.y &&
+      reach_.mode == drawMode &&
+      !view.visible(view.toPixels(pose.position.xy()), reach_.units * view.pixelsPerUnit + 1))
+    return;
   Vec2 own;
   float u0, v0, u1, v1;
   try {
@@ -73,7 +80,16 @@ void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
   }
   if (drawn.x <= 0 || drawn.y <= 0) return;
 
-  const Transform::WorldPose& pose = transform().worldPose();
+  // A turned axis is never longer than its scale, so the reach holds for every rotation.
+  const float sx = std::abs(pose.scale.x), sy = std::abs(pose.scale.y);
+  const float hx = 0.5f * drawn.x * sx, hy = 0.5f * drawn.y * sy;
+  reach_.units = (std::abs(0.5f - sprite_.pivot.x) * drawn.x * sx +
+                  std::abs(0.5f - sprite_.pivot.y) * drawn.y * sy + std::sqrt(hx * hx + hy * hy)) *
+                 1.01f;
+  reach_.scaleX = pose.scale.x;
+  reach_.scaleY = pose.scale.y;
+  reach_.mode = drawMode;
+
   const Axes& q = axes(pose.rotation, pose.scale);
   if (q.lx <= 1e-6f || q.ly <= 1e-6f) return;
   Vec2 offset{(0.5f - sprite_.pivot.x) * drawn.x, (0.5f - sprite_.pivot.y) * drawn.y};

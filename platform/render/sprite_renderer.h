@@ -24,7 +24,10 @@ class SpriteRenderer final : public Renderer, public ColorTarget {
   enum class DrawMode { Simple, Tiled };
 
   const Sprite& sprite() const { return sprite_; }
-  void setSprite(Sprite s) { sprite_ = std::move(s); }
+  void setSprite(Sprite s) {
+    sprite_ = std::move(s);
+    reach_.units = -1;
+  }
   Color color() const override { return color_; }
   void setColor(Color c) override { color_ = c; }
   bool flipX = false, flipY = false;
@@ -65,6 +68,17 @@ class SpriteRenderer final : public Renderer, public ColorTarget {
     return axes_.holds(rot, scale) ? axes_ : newAxes(rot, scale);
   }
   const Axes& newAxes(const Quat& rot, Vec3 scale);
+
+  // How far the quad reaches from the object's position in world units, at any turn, for the size,
+  // pivot and scale it was last drawn with (content writes the fields only when loading; later changes
+  // come through the setters, which forget it): most sprites of a level are off screen, and this lets
+  // them go before the rest of the work.
+  struct Reach {
+    float units = -1;  // negative: not known yet
+    float scaleX = 0, scaleY = 0;
+    DrawMode mode = DrawMode::Simple;
+  };
+  Reach reach_;
 
   Sprite sprite_;
   Axes axes_;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
@@ -111,6 +114,89 @@ TEST_F(DrawListTest, WithoutAMainCameraOnlyTheClearRemains) {
   world->frame(0.02);
   ASSERT_EQ(list().commands.size(), 1u);
   EXPECT_EQ(list().commands[0].color, td::Color::black());
+}
+
+// Sprites wholly off screen make no command; the screen's right edge is 960 / 108 = 8.89 units out and
+// its top 5. Each case is drawn, changed, and drawn again, so that what was out of view comes into it.
+TEST(DrawListCulling, SpritesOutOfViewMakeNoCommandAndPartlySeenOnesDo) {
+  struct Case {
+    const char* what;
+    const char* sprite;  // the SpriteRenderer's settings
+    td::Vec2 at;
+    bool first;
+    std::function<void(td::Object&)> change;
+    bool second;
+  };
+  const auto none = [](td::Object&) {};
+  const Case cases[] = {
+      {"wholly right of the screen", R"("sprite":"sprites/coin.svg")", {9.2f, 0}, false, none, false},
+      {"its left edge on screen", R"("sprite":"sprites/coin.svg")", {9.0f, 0}, true, none, true},
+      {"pivot at its right edge",
+       R"("sprite":{"image":"sprites/coin.svg","pivot":[1,0.5]})",
+       {9.2f, 0},
+       true,
+       none,
+       true},
+      {"scaled up from out of view",
+       R"("sprite":"sprites/coin.svg")",
+       {9.5f, 0},
+       false,
+       [](td::Object& o) {
+         o.transform().setLocalScale({4, 4, 1});
+       },
+       true},
+      {"tiled wider from out of view",
+       R"("sprite":"sprites/water.svg","drawMode":"tiled","size":[0.2,0.2])",
+       {9.5f, 0},
+       false,
+       [](td::Object& o) {
+         o.getComponent<td::SpriteRenderer>()->setSize({3, 0.2f});
+       },
+       true},
+      {"pivot moved from out of view",
+       R"("sprite":"sprites/coin.svg")",
+       {9.5f, 0},
+       false,
+       [](td::Object& o) {
+         auto* r = o.getComponent<td::SpriteRenderer>();
+         td::Sprite s = r->sprite();
+         s.pivot = {3, 0.5f};
+         r->setSprite(s);
+       },
+       true},
+      {"swung down into view about a far pivot",
+       R"("sprite":{"image":"sprites/coin.svg","pivot":[-10,0.5]})",
+       {0, 6},
+       false,
+       [](td::Object& o) { o.transform().setLocalRotation(td::Quat::aroundZ(-90)); },
+       true},
+      {"moved off the screen",
+       R"("sprite":"sprites/coin.svg")",
+       {8, 0},
+       true,
+       [](td::Object& o) {
+         o.transform().setLocalPosition({9.3f, 0, 0});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto world = rendertest::makeWorld();
+    rendertest::load(*world, std::string(R"({"objects":[
+      {"name":"Cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","size":5}]},
+      {"name":"S","position":[)") +
+                                 std::to_string(c.at.x) + "," + std::to_string(c.at.y) +
+                                 R"(],"components":[{"type":"SpriteRenderer",)" + c.sprite + "}]}]}");
+    const auto sprites = [&] {
+      world->frame(0.02);
+      return std::count_if(rendertest::drawn(*world).commands.begin(),
+                           rendertest::drawn(*world).commands.end(),
+                           [](const td::DrawCommand& d) { return d.kind == Kind::Sprite; });
+    };
+    EXPECT_EQ(sprites(), c.first ? 1 : 0);
+    c.change(*world->find("S"));
+    EXPECT_EQ(sprites(), c.second ? 1 : 0);
+  }
 }
 
 // A window draws the camera between its poses at the last two steps, as it draws moving bodies.
