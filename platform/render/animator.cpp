@@ -27,7 +27,9 @@ void Animator::note(const std::string& line) {
 void Animator::setController(AnimatorControllerRef c) {
   controller_ = std::move(c);
   run_.state = -1;
+  run_.clip = nullptr;
   run_.pendingEnter = true;
+  paramsChanged();
 }
 
 bool Animator::known(const std::string& name, AnimatorController::ParamKind kind) const {
@@ -39,17 +41,21 @@ bool Animator::known(const std::string& name, AnimatorController::ParamKind kind
 void Animator::SetTrigger(const std::string& name) {
   if (!controller_) return note("has no controller");
   if (!known(name, AnimatorController::ParamKind::Trigger)) return note("no trigger '" + name + "'");
-  triggers_.insert(name);
+  if (triggers_.insert(name).second) paramsChanged();
 }
 
 void Animator::ResetTrigger(const std::string& name) {
-  triggers_.erase(name);
+  if (triggers_.erase(name)) paramsChanged();
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
   if (!controller_) return note("has no controller");
   if (!known(name, AnimatorController::ParamKind::Bool)) return note("no bool '" + name + "'");
-  bools_[name] = value;
+  auto [it, fresh] = bools_.try_emplace(name, value);
+  if (fresh || it->second != value) {
+    it->second = value;
+    paramsChanged();
+  }
 }
 
 bool Animator::GetBool(const std::string& name) const {
@@ -72,9 +78,7 @@ std::string Animator::currentState() const {
 }
 
 const AnimationClip* Animator::clip() const {
-  if (!controller_ || run_.state < 0) return nullptr;
-  const int c = controller_->states[static_cast<size_t>(run_.state)].clip;
-  return c >= 0 ? &controller_->clips[static_cast<size_t>(c)] : nullptr;
+  return run_.clip;
 }
 
 float Animator::normalizedTime() const {
@@ -86,13 +90,18 @@ float Animator::normalizedTime() const {
 
 void Animator::onEnabled() {
   run_.state = -1;
+  run_.clip = nullptr;
   run_.pendingEnter = true;
+  paramsChanged();
 }
 
 void Animator::enter(int state) {
   run_.state = state;
+  const int ci = controller_->states[static_cast<size_t>(state)].clip;
+  run_.clip = ci >= 0 ? &controller_->clips[static_cast<size_t>(ci)] : nullptr;
   run_.time = 0;
   run_.settled = false;
+  paramsChanged();
   run_.targets.clear();
   const AnimationClip* c = clip();
   if (!c) return;
@@ -106,9 +115,11 @@ void Animator::enter(int state) {
       const bool fill = cu.property == P::FillAmount;
       for (auto& comp : o->components()) {
         if (!cu.component.empty() && comp->type().name != cu.component) continue;
-        if (fill ? detail::componentAs<FillTarget>(comp.get()) != nullptr
-                 : detail::componentAs<ColorTarget>(comp.get()) != nullptr) {
+        t.colorPart = fill ? nullptr : detail::componentAs<ColorTarget>(comp.get());
+        t.fillPart = fill ? detail::componentAs<FillTarget>(comp.get()) : nullptr;
+        if (t.colorPart || t.fillPart) {
           t.component.reset(comp.get());
+          t.line = detail::componentAs<LineRenderer>(comp.get()) != nullptr;
           break;
         }
       }
@@ -186,7 +197,7 @@ bool Animator::apply(float t) {
       }
       case P::Color:
       case P::Alpha:
-        if (auto* ct2 = detail::componentAs<ColorTarget>(run_.targets[i].component.get())) {
+        if (ColorTarget* ct2 = tg.component.get() ? tg.colorPart : nullptr) {
           const Color was = ct2->color();
           Color col = was;
           if (cu.property == P::Alpha) {
@@ -198,12 +209,11 @@ bool Animator::apply(float t) {
           ct2->setColor(col);
           tg.color = ct2->color();
           // A line's colour is two; only one of them can be read back.
-          if (!(col == was) || !(tg.color == col) || detail::componentAs<LineRenderer>(tg.component.get()))
-            still = false;
+          if (!(col == was) || !(tg.color == col) || tg.line) still = false;
         }
         break;
       case P::FillAmount:
-        if (auto* f = detail::componentAs<FillTarget>(run_.targets[i].component.get())) {
+        if (FillTarget* f = tg.component.get() ? tg.fillPart : nullptr) {
           const float was = f->fillAmount();
           f->setFillAmount(v[0]);
           tg.fill = f->fillAmount();
@@ -237,11 +247,13 @@ bool Animator::targetsAsLeft() const {
         break;
       case P::Color:
       case P::Alpha:
-        if (auto* ct = detail::componentAs<ColorTarget>(tg.component.get()); ct && !(ct->color() == tg.color))
+        if (const ColorTarget* ct = tg.component.get() ? tg.colorPart : nullptr;
+            ct && !(ct->color() == tg.color))
           return false;
         break;
       case P::FillAmount:
-        if (auto* f = detail::componentAs<FillTarget>(tg.component.get()); f && !(f->fillAmount() == tg.fill))
+        if (const FillTarget* f = tg.component.get() ? tg.fillPart : nullptr;
+            f && !(f->fillAmount() == tg.fill))
           return false;
         break;
       case P::Active:
@@ -288,18 +300,32 @@ void Animator::fireEvents(float from, float to, bool includeFrom) {
 }
 
 bool Animator::pickTransition() {
+  constexpr float kNever = std::numeric_limits<float>::infinity();
+  float recheck = kNever;
   for (const AnimatorTransition& t : controller_->transitions) {
     if (t.from >= 0 && t.from != run_.state) continue;
     // From any state, a state is entered again only by a trigger, or a bool would restart it each frame.
     if (t.from < 0 && t.to == run_.state && t.trigger.empty()) continue;
     if (!t.trigger.empty() && !triggers_.count(t.trigger)) continue;
     if (!t.boolName.empty() && GetBool(t.boolName) != t.boolValue) continue;
-    if (t.exitTime >= 0 && normalizedTime() < t.exitTime) continue;
+    if (t.exitTime >= 0 && normalizedTime() < t.exitTime) {
+      recheck = std::min(recheck, t.exitTime);
+      continue;
+    }
     if (!t.trigger.empty()) triggers_.erase(t.trigger);
     enter(t.to);
     return true;
   }
+  // Time only runs forward: until the nearest exit time or a parameter or state change, every
+  // transition fails again the way it just did.
+  run_.transitionsIdle = true;
+  run_.recheckAt = recheck;
   return false;
+}
+
+bool Animator::transitionDue() const {
+  if (!run_.transitionsIdle) return true;
+  return run_.recheckAt != std::numeric_limits<float>::infinity() && !(normalizedTime() < run_.recheckAt);
 }
 
 void Animator::onFrame() {
@@ -318,7 +344,7 @@ void Animator::onFrame() {
   if (!isActiveAndEnabled()) return;
   fireEvents(from, run_.time, false);
   if (!alive() || !isActiveAndEnabled()) return;
-  pickTransition();
+  if (transitionDue()) pickTransition();
 }
 
 }  // namespace td

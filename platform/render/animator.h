@@ -18,6 +18,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/reflection.h"
+#include "platform/render/animatable.h"
 #include "platform/render/animator_controller.h"
 
 namespace td {
@@ -53,6 +54,10 @@ class Animator final : public Component {
   struct Target {
     Handle<Object> object;
     Handle<Component> component;
+    // The component's colour or fill part, found once; read only while `component` is alive.
+    ColorTarget* colorPart = nullptr;
+    FillTarget* fillPart = nullptr;
+    bool line = false;
     // A curve past its last key (or before its first) gives the same value frame after frame: the
     // index of the key last held, with its value and, for a turn, its rotation, worked out once.
     int held = -1;
@@ -66,8 +71,13 @@ class Animator final : public Component {
   };
   struct Run {
     int state = -1;
+    const AnimationClip* clip = nullptr;  // the state's, or nullptr
     float time = 0;
     bool pendingEnter = false;
+    // No transition held at the last look, and none can until a parameter or the state changes or the
+    // normalised time reaches `recheckAt` (the lowest exit time it had not reached).
+    bool transitionsIdle = false;
+    float recheckAt = 0;
     // The last apply held every curve at the key it held before and changed nothing: until a target
     // is changed from elsewhere, applying again would change nothing either.
     bool settled = false;
@@ -85,6 +95,9 @@ class Animator final : public Component {
   void fireEvents(float from, float to, bool includeFrom);
   void callEvent(const AnimationEvent& e);
   bool pickTransition();
+  bool transitionDue() const;
+  /// A parameter or the state changed: the transitions are looked at again.
+  void paramsChanged() { run_.transitionsIdle = false; }
   void note(const std::string& line);
   const AnimationClip* clip() const;
 

@@ -168,6 +168,47 @@ TEST_F(AnimatorTest, ATriggerWaitsForAStateThatUsesItAndUnknownNamesAreLogged) {
   EXPECT_EQ(world->log().count("Animator on 'Cam': no trigger 'nope'"), 1u);
 }
 
+// Transitions are looked at again only when a parameter or the state changes or an exit time comes:
+// each of those must still move the animator on the frame it happens.
+TEST(AnimatorTransitions, ExitTimesAndParametersWakeAWaitingState) {
+  auto world = rendertest::makeWorld();
+  world->service<td::AnimationLibrary>().add("gate", nlohmann::json::parse(R"({
+      "states":[{"name":"Wait","clip":"two"},{"name":"Open"},{"name":"Late"},{"name":"Shut"}],
+      "clips":{"two":{"length":2,"curves":[{"property":"scale","keys":[[0,1],[2,2]]}]}},
+      "transitions":[{"from":"Wait","to":"Open","bool":"open","exitTime":0.5},
+                     {"from":"Wait","to":"Late","exitTime":1.5},
+                     {"from":"Open","to":"Shut","bool":"open","value":false},
+                     {"from":"Shut","to":"Wait","trigger":"again"}]})"));
+  rendertest::load(*world,
+                   R"({"objects":[{"name":"Gate","components":[{"type":"Animator","controller":"gate"}]}]})");
+  auto* anim = world->find("Gate")->getComponent<td::Animator>();
+  world->frame(0.1);
+  // The bool before the exit time, taken back: nothing moves.
+  anim->SetBool("open", true);
+  world->frame(0.2);
+  anim->SetBool("open", false);
+  for (int i = 0; i < 4; ++i) world->frame(0.2);  // normalised 0.55: past the first exit time
+  EXPECT_EQ(anim->currentState(), "Wait");
+  // The bool after it moves at once; a bool set again to what it holds changes nothing.
+  anim->SetBool("open", true);
+  world->frame(0.02);
+  EXPECT_EQ(anim->currentState(), "Open");
+  anim->SetBool("open", true);
+  world->frame(0.02);
+  EXPECT_EQ(anim->currentState(), "Open");
+  anim->SetBool("open", false);
+  world->frame(0.02);
+  EXPECT_EQ(anim->currentState(), "Shut");
+  // A trigger brings it back with the bool off: the later exit time alone moves it, on its frame.
+  anim->SetTrigger("again");
+  world->frame(0.02);
+  ASSERT_EQ(anim->currentState(), "Wait");
+  for (int i = 0; i < 14; ++i) world->frame(0.2);  // 2.8 s: normalised 1.4
+  EXPECT_EQ(anim->currentState(), "Wait");
+  world->frame(0.25);
+  EXPECT_EQ(anim->currentState(), "Late");
+}
+
 TEST(AnimatorEvents, LoopingClipsRepeatTheirEventsWithArguments) {
   auto world = rendertest::makeWorld();
   world->types().add<EventSink>();
