@@ -10,6 +10,13 @@ Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
   return qy * qx * qz;
 }
 
+Quat Quat::aroundZ(float zDeg) {
+  // The x and y turns of euler() are exactly the identity; the product with it is kept, as it turns a
+  // sine of -0 into +0.
+  const float hz = zDeg * kDeg2Rad * 0.5f;
+  return Quat{0, 0, 0, 1} * Quat{0, 0, std::sin(hz), std::cos(hz)};
+}
+
 Vec3 Quat::rotate(Vec3 v) const {
   const Vec3 u{x, y, z};
   const Vec3 t = Vec3::cross(u, v) * 2.0f;

@@ -90,7 +90,8 @@ struct Quat {
   static constexpr Quat identity() { return {}; }
   /// Rotation by Euler angles in degrees, applied z, then x, then y.
   static Quat euler(float xDeg, float yDeg, float zDeg);
-  static Quat aroundZ(float deg) { return euler(0, 0, deg); }
+  /// euler(0, 0, deg) to the bit, without the two turns that are none.
+  static Quat aroundZ(float deg);
   constexpr Quat operator*(const Quat& q) const {
     return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
             w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z};

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <set>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/random.h"
@@ -42,4 +47,20 @@ TEST(Math, RotationsAboutZAndAHalfTurnAboutY) {
   EXPECT_NEAR(flipped.eulerAngles().y, 180, 1e-3);
   EXPECT_NEAR(td::Vec2(3, 4).normalized().x, 0.6f, 1e-6);
   EXPECT_EQ(td::Vec2().normalized(), td::Vec2());
+}
+
+// Simulations are compared bit for bit, so the short way to a turn about z must give what the general
+// one gives, signed zeros and all.
+TEST(Math, ATurnAboutZIsTheEulerTurnToTheBit) {
+  auto bits = [](const td::Quat& q) {
+    return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                                   std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+  };
+  std::vector<float> angles = {
+      0.0f,   -0.0f,   90.0f,  -90.0f, 180.0f, -180.0f, 360.0f,  -360.0f,
+      1e-30f, -1e-30f, 1e-45f, 72.0f,  1e6f,   -1e6f,   3.4e38f, std::numeric_limits<float>::infinity()};
+  td::Random r(3);
+  for (int i = 0; i < 20000; ++i) angles.push_back(r.range(-720.0f, 720.0f));
+  for (int i = 0; i < 2000; ++i) angles.push_back(std::ldexp(r.range(-1.0f, 1.0f), r.range(-40, 40)));
+  for (float a : angles) EXPECT_EQ(bits(td::Quat::aroundZ(a)), bits(td::Quat::euler(0, 0, a))) << a;
 }
