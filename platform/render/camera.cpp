@@ -1,6 +1,7 @@
 #include "platform/render/camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/world.h"
 #include "platform/render/render_service.h"
@@ -30,21 +31,32 @@ float Camera::unitsPerPixel() const {
   return s.y > 0 ? 2 * size / s.y : 0.0f;
 }
 
+const Camera::Turn& Camera::turn() const {
+  const Quat q = transform().rotation();
+  auto same = [](const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; };
+  if (!turn_.known || !same(q, turn_.rotation)) {
+    const float deg = q.angleZ();
+    const float out = -deg * kDeg2Rad, in = deg * kDeg2Rad;
+    turn_ = {q, true, std::cos(out), std::sin(out), std::cos(in), std::sin(in)};
+  }
+  return turn_;
+}
+
 // The view's axes follow the camera's turn about z.
 Vec3 Camera::worldToViewportPoint(Vec3 w) const {
   const Vec3 c = transform().position();
-  const float a = -transform().angleZ() * kDeg2Rad;
+  const Turn& t = turn();
   const float dx = w.x - c.x, dy = w.y - c.y;
-  const float rx = dx * std::cos(a) - dy * std::sin(a), ry = dx * std::sin(a) + dy * std::cos(a);
+  const float rx = dx * t.cosOut - dy * t.sinOut, ry = dx * t.sinOut + dy * t.cosOut;
   const float halfH = size, halfW = size * aspect();
   return {halfW > 0 ? 0.5f + rx / (2 * halfW) : 0.5f, halfH > 0 ? 0.5f + ry / (2 * halfH) : 0.5f, w.z - c.z};
 }
 
 Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
   const Vec3 c = transform().position();
-  const float a = transform().angleZ() * kDeg2Rad;
+  const Turn& t = turn();
   const float rx = (v.x - 0.5f) * 2 * size * aspect(), ry = (v.y - 0.5f) * 2 * size;
-  return {c.x + rx * std::cos(a) - ry * std::sin(a), c.y + rx * std::sin(a) + ry * std::cos(a), c.z + v.z};
+  return {c.x + rx * t.cosIn - ry * t.sinIn, c.y + rx * t.sinIn + ry * t.cosIn, c.z + v.z};
 }
 
 Vec3 Camera::screenToViewportPoint(Vec3 s) const {

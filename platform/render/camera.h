@@ -40,6 +40,17 @@ class Camera final : public Component {
   Vec3 screenToWorldPoint(Vec3 screen) const;
   Vec3 screenToViewportPoint(Vec3 screen) const;
   Vec3 viewportToScreenPoint(Vec3 viewport) const;
+
+ private:
+  // The view's turn, worked out again only when the camera's world rotation changes (bit for bit).
+  struct Turn {
+    Quat rotation;
+    bool known = false;
+    float cosOut = 1, sinOut = 0;  // world to view
+    float cosIn = 1, sinIn = 0;    // view to world
+  };
+  const Turn& turn() const;
+  mutable Turn turn_;
 };
 
 }  // namespace td

@@ -78,6 +78,16 @@ TEST(Camera, ATurnedCameraTurnsTheView) {
   const Vec3 back = cam->worldToViewportPoint(right);
   EXPECT_NEAR(back.x, 1, 1e-5f);
   EXPECT_NEAR(back.y, 0.5f, 1e-5f);
+  // Turned on (its parent's turn counts too), the view follows at once, both ways.
+  cam->transform().setAngleZ(180);
+  EXPECT_NEAR(cam->viewportToWorldPoint({1, 0.5f, 10}).x, -5 * 1920.0f / 1080.0f, 1e-3f);
+  EXPECT_NEAR(cam->worldToViewportPoint({0, 5, 0}).y, 0, 1e-5f);
+  td::Object& rig = world->createObject("Rig");
+  rig.transform().setAngleZ(-90);
+  cam->object().setParent(&rig);
+  cam->transform().setLocalRotation({});
+  EXPECT_NEAR(cam->viewportToWorldPoint({1, 0.5f, 10}).y, -5 * 1920.0f / 1080.0f, 1e-3f);
+  EXPECT_NEAR(cam->worldToViewportPoint({5, 0, 0}).y, 1, 1e-5f);
 }
 
 }  // namespace
