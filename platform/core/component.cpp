@@ -25,6 +25,7 @@ void Component::startRoutine(Routine r) {
 void Component::stopAllRoutines() {
   for (auto& rec : world().routines_)
     if (rec.owner.raw() == this) rec.cancelled = true;
+  world().routinesChanged();
 }
 
 void Component::invoke(std::string_view op, double delay) {

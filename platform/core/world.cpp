@@ -170,6 +170,7 @@ void World::retire(Component& c) {
   }
   for (auto& r : routines_)
     if (r.owner.raw() == &c) r.cancelled = true;
+  routinesChanged();
 }
 
 void World::destroy(Object* o) {
@@ -335,6 +336,7 @@ void World::stopRunning(Component& c) {
 void World::stopRoutinesOf(const Object& o) {
   for (auto& r : routines_)
     if (Component* c = r.owner.raw(); c && &c->object() == &o) r.cancelled = true;
+  routinesChanged();
 }
 
 void World::runStarts() {
@@ -409,6 +411,7 @@ void World::beginRoutine(Component& owner, Routine r) {
     return;
   }
   routines_.push_back({Handle<Component>(&owner), h, false});
+  routinesChanged();
 }
 
 void World::scheduleCall(DelayedCall call, double delay) {
@@ -418,6 +421,8 @@ void World::scheduleCall(DelayedCall call, double delay) {
 
 void World::runRoutines() {
   const double now = time_.time;
+  // Every routine sleeps past now and none was started or stopped since the last look: nothing to do.
+  if (now + kTimeEpsilon < routinesWakeAt_) return;
   const long long frame = time_.frameCount;
   const size_t n = routines_.size();
   for (size_t i = 0; i < n && i < routines_.size(); ++i) {
@@ -452,6 +457,16 @@ void World::runRoutines() {
     r.h.destroy();
     return true;
   });
+  double wake = std::numeric_limits<double>::infinity();
+  for (const RoutineRec& r : routines_) {
+    const auto& p = r.h.promise();
+    if (p.wait != Routine::promise_type::Wait::Seconds) {
+      wake = -std::numeric_limits<double>::infinity();
+      break;
+    }
+    wake = std::min(wake, p.wakeAt);
+  }
+  routinesWakeAt_ = wake;
 }
 
 void World::runDelayed() {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -260,6 +261,8 @@ class World {
   void runPhysicsSteps();
   void dispatch(HandlerPhase phase);
   void runRoutines();
+  /// A routine was started or stopped: the next frame looks at them all.
+  void routinesChanged() { routinesWakeAt_ = -std::numeric_limits<double>::infinity(); }
   void runDelayed();
   void finishFrame();
   void compactLists();
@@ -296,6 +299,7 @@ class World {
   size_t holes_ = 0;
   std::vector<Handle<Component>> pendingStarts_;
   std::vector<RoutineRec> routines_;
+  double routinesWakeAt_ = 0;  // no routine is due before this game time
   std::vector<DelayedCall> calls_;
   std::vector<DelayedDestroy> delayedDestroys_;
 

@@ -31,6 +31,10 @@ class Timed : public td::Behaviour {
     world().destroy(&object());
     ++ticks;  // the routine may still finish this step after destroying its own object
   }
+  td::Routine StartTickerAfter(double wait, double every) {
+    co_await td::WaitSeconds{wait};
+    startRoutine(Ticker(every));
+  }
   void Poke() { ++ticks; }
   // Write to the journal, which outlives the component, so calls after its destruction would show.
   void A() { journal().push_back("A"); }
@@ -107,6 +111,27 @@ TEST_F(TimeTest, ARoutineMayDestroyItsOwnObject) {
   t.startRoutine(t.DestroySelfLater());
   run(20);
   EXPECT_EQ(world.find("t"), nullptr);
+}
+
+// Frames where every routine sleeps are skipped as a whole: a routine that wakes sooner than the rest,
+// wherever it was started, must still wake on its frame.
+TEST_F(TimeTest, ASoonerRoutineStartedLaterWakesOnItsOwnFrame) {
+  auto& slow = world.createObject("slow").addComponent<Timed>();
+  auto& fast = world.createObject("fast").addComponent<Timed>();
+  slow.startRoutine(slow.Ticker(10));
+  run(30, 0.02);                        // 0.6 s
+  fast.startRoutine(fast.Ticker(0.1));  // between frames
+  run(6, 0.02);
+  EXPECT_EQ(fast.ticks, 1);
+  EXPECT_NEAR(fast.lastWake, 0.7, 0.021);
+  fast.stopAllRoutines();
+  run(10, 0.02);
+  EXPECT_EQ(fast.ticks, 1);
+  fast.startRoutine(fast.StartTickerAfter(0.1, 0.2));  // started from inside a routine
+  run(16, 0.02);
+  EXPECT_EQ(fast.ticks, 2);
+  EXPECT_NEAR(fast.lastWake, 1.22, 0.021);
+  EXPECT_EQ(slow.ticks, 0);
 }
 
 TEST_F(TimeTest, StopAllRoutinesAndCancelInvoke) {
