@@ -522,11 +522,16 @@ void World::eachService(Fn&& fn) {
   auto before = [](const PlacedService& a, const PlacedService& b) {
     return a.place != b.place ? a.place < b.place : a.made < b.made;
   };
-  auto it = serviceOrder_.begin();
-  while (it != serviceOrder_.end()) {
-    const PlacedService ran = *it;
+  // Every change to the order makes a service, so while none is made the next is simply the one after.
+  size_t i = 0;
+  while (i < serviceOrder_.size()) {
+    const PlacedService ran = serviceOrder_[i];
+    const uint64_t made = servicesMade_;
     fn(*ran.service);
-    it = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), ran, before);
+    i = made == servicesMade_
+            ? i + 1
+            : static_cast<size_t>(std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), ran, before) -
+                                  serviceOrder_.begin());
   }
 }
 
