@@ -354,30 +354,38 @@ void World::runStarts() {
   }
 }
 
-void World::dispatch(HandlerPhase phase) {
-  const auto k = static_cast<size_t>(phase);
+template <HandlerPhase phase>
+void World::dispatchPhase() {
+  constexpr auto k = static_cast<size_t>(phase);
   auto& list = lists_[k];
   const uint8_t bit = Component::bit(phase);
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!c || !c->running_) continue;
-    switch (phase) {
-      case HandlerPhase::PhysicsStep:
-        c->onPhysicsStep();
-        break;
-      case HandlerPhase::Frame:
-        c->onFrame();
-        break;
-      case HandlerPhase::AfterFrame:
-        c->onAfterFrame();
-        break;
-    }
+    if constexpr (phase == HandlerPhase::PhysicsStep)
+      c->onPhysicsStep();
+    else if constexpr (phase == HandlerPhase::Frame)
+      c->onFrame();
+    else
+      c->onAfterFrame();
     if ((c->noHandler_ & bit) && list[i] == c) {
       list[i] = nullptr;
       c->slot_[k] = -1;
       ++holes_;
     }
+  }
+}
+
+void World::dispatch(HandlerPhase phase) {
+  // One loop per phase, so the handler called is known outside the loop.
+  switch (phase) {
+    case HandlerPhase::PhysicsStep:
+      return dispatchPhase<HandlerPhase::PhysicsStep>();
+    case HandlerPhase::Frame:
+      return dispatchPhase<HandlerPhase::Frame>();
+    case HandlerPhase::AfterFrame:
+      return dispatchPhase<HandlerPhase::AfterFrame>();
   }
 }
 

@@ -260,6 +260,8 @@ class World {
   int maxStepsPerFrame() const;
   void runPhysicsSteps();
   void dispatch(HandlerPhase phase);
+  template <HandlerPhase phase>
+  void dispatchPhase();
   void runRoutines();
   /// A routine was started or stopped: the next frame looks at them all.
   void routinesChanged() { routinesWakeAt_ = -std::numeric_limits<double>::infinity(); }
