@@ -342,7 +342,7 @@ void Animator::onFrame() {
   run_.time += dt * std::max(0.0f, s.speed);
   if (!run_.settled || !targetsAsLeft()) run_.settled = apply(run_.time);
   if (!isActiveAndEnabled()) return;
-  fireEvents(from, run_.time, false);
+  if (run_.clip && !run_.clip->events.empty()) fireEvents(from, run_.time, false);
   if (!alive() || !isActiveAndEnabled()) return;
   if (transitionDue()) pickTransition();
 }
