@@ -108,6 +108,7 @@ void Animator::enter(int state) {
   using P = AnimationCurve::Property;
   for (const AnimationCurve& cu : c->curves) {
     Target t;
+    t.property = cu.property;
     Object* o = cu.path.empty() ? &object() : object().findChild(cu.path);
     if (!o) note("clip '" + c->name + "' animates '" + cu.path + "', which does not exist");
     t.object.reset(o);
@@ -232,14 +233,13 @@ bool Animator::apply(float t) {
 }
 
 bool Animator::targetsAsLeft() const {
-  const AnimationClip* c = clip();
-  if (!c) return false;
+  // The targets are the clip's curves, one each, in order.
+  if (!clip()) return false;
   using P = AnimationCurve::Property;
-  for (size_t i = 0; i < c->curves.size() && i < run_.targets.size(); ++i) {
-    const Target& tg = run_.targets[i];
+  for (const Target& tg : run_.targets) {
     const Object* o = tg.object.get();
     if (!o) continue;
-    switch (c->curves[i].property) {
+    switch (tg.property) {
       case P::Position:
       case P::Scale:
       case P::Rotation:

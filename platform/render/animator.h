@@ -54,6 +54,7 @@ class Animator final : public Component {
   struct Target {
     Handle<Object> object;
     Handle<Component> component;
+    AnimationCurve::Property property = AnimationCurve::Property::Position;  // the curve's
     // The component's colour or fill part, found once; read only while `component` is alive.
     ColorTarget* colorPart = nullptr;
     FillTarget* fillPart = nullptr;

@@ -217,39 +217,6 @@ bool argFits(const std::string& kind, const Value& arg) {
   return false;
 }
 
-void AnimationCurve::sample(float t, float out[4]) const {
-  const AnimationKey* k = keys.data();
-  const size_t n = keys.size();
-  if (n == 0) return;
-  if (t <= k[0].time || n == 1) {
-    std::copy(k[0].v, k[0].v + 4, out);
-    return;
-  }
-  if (t >= k[n - 1].time) {
-    std::copy(k[n - 1].v, k[n - 1].v + 4, out);
-    return;
-  }
-  // Keys are few; the first key past t bounds the segment.
-  size_t i = 1;
-  while (k[i].time < t) ++i;
-  const AnimationKey& a = k[i - 1];
-  const AnimationKey& b = k[i];
-  if (property == Property::Active || b.time <= a.time) {
-    std::copy(a.v, a.v + 4, out);
-    return;
-  }
-  const float f = (t - a.time) / (b.time - a.time);
-  for (int c = 0; c < 4; ++c) out[c] = a.v[c] + (b.v[c] - a.v[c]) * f;
-}
-
-int AnimationCurve::heldKey(float t) const {
-  const size_t n = keys.size();
-  if (n == 0) return -1;
-  if (n == 1 || t <= keys[0].time) return 0;
-  if (t >= keys[n - 1].time) return static_cast<int>(n - 1);
-  return -1;
-}
-
 int AnimatorController::stateIndex(const std::string& n) const {
   for (size_t i = 0; i < states.size(); ++i)
     if (states[i].name == n) return static_cast<int>(i);

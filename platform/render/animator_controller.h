@@ -22,6 +22,7 @@
 // and the state's normalised time has reached "exitTime" (1 = the clip's end).
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -52,6 +53,40 @@ struct AnimationCurve {
   /// -1 between two keys or without keys.
   int heldKey(float t) const;
 };
+
+// Inline: the animator samples each of its curves every frame.
+inline void AnimationCurve::sample(float t, float out[4]) const {
+  const AnimationKey* k = keys.data();
+  const size_t n = keys.size();
+  if (n == 0) return;
+  if (t <= k[0].time || n == 1) {
+    std::copy(k[0].v, k[0].v + 4, out);
+    return;
+  }
+  if (t >= k[n - 1].time) {
+    std::copy(k[n - 1].v, k[n - 1].v + 4, out);
+    return;
+  }
+  // Keys are few; the first key past t bounds the segment.
+  size_t i = 1;
+  while (k[i].time < t) ++i;
+  const AnimationKey& a = k[i - 1];
+  const AnimationKey& b = k[i];
+  if (property == Property::Active || b.time <= a.time) {
+    std::copy(a.v, a.v + 4, out);
+    return;
+  }
+  const float f = (t - a.time) / (b.time - a.time);
+  for (int c = 0; c < 4; ++c) out[c] = a.v[c] + (b.v[c] - a.v[c]) * f;
+}
+
+inline int AnimationCurve::heldKey(float t) const {
+  const size_t n = keys.size();
+  if (n == 0) return -1;
+  if (n == 1 || t <= keys[0].time) return 0;
+  if (t >= keys[n - 1].time) return static_cast<int>(n - 1);
+  return -1;
+}
 
 struct AnimationEvent {
   float time = 0;
