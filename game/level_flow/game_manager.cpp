@@ -134,6 +134,15 @@ void GameManager::ContinueButton() {
   session.characterSpawned.emit(*_player);
 }
 
+namespace {
+
+// Labels written each frame mostly get what they already show.
+void showText(td::Text& label, const std::string& s) {
+  if (label.text() != s) label.setText(s);
+}
+
+}  // namespace
+
 void GameManager::onFrame() {
   GameSession& session = GameSession::of(world());
   if (world().service<td::Input>().keyDown(td::Input::kBack) && !session.KillPlayer) {
@@ -143,9 +152,14 @@ void GameManager::onFrame() {
       Pause();
   }
   PersistanceManager* pm = PersistanceManager::Instance(world());
-  const std::string coins = pm ? std::to_string(pm->carData.coins) : std::string();
-  if (_finishText && pm) _finishText->setText(coins);
-  if (_leveltext) _leveltext->setText(world().activeSceneName());
+  // The count changes a few times a level, so its digits are made only then.
+  if (pm && (!_coinsShown || *_coinsShown != pm->carData.coins)) {
+    _coinsShown = pm->carData.coins;
+    _coinsDigits = std::to_string(pm->carData.coins);
+  }
+  const std::string& coins = _coinsDigits;
+  if (_finishText && pm) showText(*_finishText, coins);
+  if (_leveltext) showText(*_leveltext, world().activeSceneName());
   if (session.KillPlayer) {
     for (auto& o : _toDisabe) show(o, false);
     if (InvokedOnce) {
@@ -153,7 +167,7 @@ void GameManager::onFrame() {
       InvokedOnce = false;
     }
   }
-  if (_CoinText && pm) _CoinText->setText(coins);
+  if (_CoinText && pm) showText(*_CoinText, coins);
 }
 
 void GameManager::PlayerDead() {

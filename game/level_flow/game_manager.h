@@ -2,6 +2,8 @@
 // for death and shows the death panel, pauses and resumes, revives, and leaves the level on request.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -70,6 +72,8 @@ class GameManager : public td::Behaviour {
   void onAppBackground() override;
 
  private:
+  std::optional<int> _coinsShown;  // the count _coinsDigits spells
+  std::string _coinsDigits;
   td::Routine hideOverlay(td::Handle<td::Object> overlay);
   /// Every way out of the level: unpaused, at time scale 1, then the scene loads.
   void leaveFor(int buildIndex);

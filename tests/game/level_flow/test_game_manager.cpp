@@ -213,6 +213,12 @@ TEST(GameManagerLabels, CoinsAndSceneNameFollowEveryFrame) {
   L.w.frames(1);
   EXPECT_EQ(label(L, "Canvas/HUD/Coins"), "1002");
   EXPECT_EQ(label(L, "Canvas/FinishCoins"), "1002");
+  // A label written by something else is put back although the count stayed.
+  L.w.get<td::Text>("Canvas/HUD/Coins").setText("7");
+  L.w.get<td::Text>("Canvas/HUD/LevelName").setText("");
+  L.w.frames(1);
+  EXPECT_EQ(label(L, "Canvas/HUD/Coins"), "1002");
+  EXPECT_EQ(label(L, "Canvas/HUD/LevelName"), "Level 1");
 }
 
 TEST(LevelTextScrpt, ShowsTheSceneNameOrItsOwnText) {
