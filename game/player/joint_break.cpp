@@ -66,8 +66,11 @@ void JointBreak::onFrame() {
     for (auto& j : _hingeJoints)
       if (j) j->setEnabled(false);
   }
-  object().setLayer(session.partLayer());
-  for (size_t i = 0; i < object().childCount(); ++i) object().child(i)->setLayer(session.bubbleLayer());
+  td::Object& self = object();
+  self.setLayer(session.partLayer());
+  if (self.childCount() == 0) return;
+  const int bubble = session.bubbleLayer();
+  for (const auto& c : self.children()) c->setLayer(bubble);
 }
 
 void JointBreak::onJointBroken(td::HingeJoint2D&) {
