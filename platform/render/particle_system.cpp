@@ -136,6 +136,11 @@ void ParticleSystem::onFrame() {
   const float dt = static_cast<float>(world().time().deltaTime);
   if (dt <= 0) return;
   auto& ps = state_.particles;
+  // Most systems of a level sit idle between their bursts.
+  if (ps.empty() && !state_.emitting) {
+    state_.playing = false;
+    return;
+  }
   const float g = -gravity * kGravity * dt;
   for (Particle& p : ps) {
     p.age += dt;
