@@ -1,7 +1,10 @@
 // Propellor: propeller blades that spin about their upright axis, so a flat blade turns edge-on and back.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 
 class Propellor : public td::Behaviour {
@@ -11,4 +14,11 @@ class Propellor : public td::Behaviour {
   float speed = 0;
 
   void onFrame() override;
+
+ private:
+  // Frames mostly last the same, so the turn of one is worked out once per frame length (keyed by the
+  // angle's bits).
+  bool turnKnown_ = false;
+  uint32_t turnBits_ = 0;
+  td::Quat frameTurn_;
 };

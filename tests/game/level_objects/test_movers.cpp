@@ -189,6 +189,16 @@ TEST(Propeller, SpinsAboutItsUprightAxisBySpeedTimesFrameTime) {
   const td::Vec3 side = t.rotation().rotate({1, 0, 0});
   EXPECT_NEAR(side.x, -std::cos(30 * td::kDeg2Rad), 1e-3f);
   EXPECT_NEAR(side.y, -std::sin(30 * td::kDeg2Rad), 1e-3f);
+  // A new speed, then a slower clock, take effect at once: a quarter turn back to edge-on, then at half
+  // the frame time another quarter back, to the start.
+  w.get<Propellor>("Blades").speed = -45;
+  w.seconds(2);
+  EXPECT_NEAR(t.rotation().rotate({1, 0, 0}).xy().length(), 0, 1e-3f);
+  w->setTimeScale(0.5);
+  w.seconds(4);
+  const td::Vec3 start = t.rotation().rotate({1, 0, 0});
+  EXPECT_NEAR(start.x, std::cos(30 * td::kDeg2Rad), 1e-3f);
+  EXPECT_NEAR(start.y, std::sin(30 * td::kDeg2Rad), 1e-3f);
 }
 
 TEST(LooseBody, JumpsOnceUpToARandomSideWithASmallTilt) {
