@@ -7,13 +7,18 @@ namespace td {
 
 namespace {
 uint64_t g_nextStamp = 0;  // only ever compared for order, so sharing it between worlds is harmless
-// Versions of worked-out world poses; a world and its objects stay on one thread.
-thread_local uint64_t g_nextPoseVersion = 0;
 }  // namespace
 
 void Transform::touch() {
   stamp_ = ++g_nextStamp;
+  markStale();
   noteMarked();
+}
+
+void Transform::markStale() {
+  if (poseStale_ && chainStale_) return;
+  poseStale_ = chainStale_ = true;
+  for (auto& c : owner_->children_) c->transform_.markStale();
 }
 
 void Transform::list() {
@@ -35,23 +40,17 @@ void Transform::setLocalScale(Vec3 s) {
 }
 
 const Transform::WorldPose& Transform::worldPose() const {
+  if (!poseStale_) return pose_;
   const Object* p = owner_->parent();
-  const Transform* parent = p ? &p->transform() : nullptr;
-  const WorldPose* up = parent ? &parent->worldPose() : nullptr;
-  const uint64_t upVersion = parent ? parent->poseVersion_ : 0;
-  if (poseVersion_ != 0 && poseStamp_ == stamp_ && poseParent_ == parent && poseParentVersion_ == upVersion)
-    return pose_;
-  if (!up) {
+  if (!p) {
     pose_ = {localPos_, localRot_, localScale_};
   } else {
-    pose_.position = up->transformPoint(localPos_);
-    pose_.rotation = up->rotation * localRot_;
-    pose_.scale = Vec3::scale(up->scale, localScale_);
+    const WorldPose& up = p->transform().worldPose();
+    pose_.position = up.transformPoint(localPos_);
+    pose_.rotation = up.rotation * localRot_;
+    pose_.scale = Vec3::scale(up.scale, localScale_);
   }
-  poseVersion_ = ++g_nextPoseVersion;
-  poseStamp_ = stamp_;
-  poseParent_ = parent;
-  poseParentVersion_ = upVersion;
+  poseStale_ = false;
   return pose_;
 }
 
@@ -80,9 +79,11 @@ void Transform::setRotation(Quat q) {
 }
 
 uint64_t Transform::changeStamp() const {
-  uint64_t s = stamp_;
-  for (const Object* p = owner_->parent(); p; p = p->parent()) s = std::max(s, p->transform().stamp_);
-  return s;
+  if (!chainStale_) return chainStamp_;
+  const Object* p = owner_->parent();
+  chainStamp_ = p ? std::max(stamp_, p->transform().changeStamp()) : stamp_;
+  chainStale_ = false;
+  return chainStamp_;
 }
 
 }  // namespace td

@@ -21,7 +21,8 @@ class Transform {
   void setLocalScale(Vec3 s);
 
   /// World pose, composed through the parents (and kept until this pose, a parent's or the parent
-  /// changes). worldPose() hands all three at once, for code that reads them together every frame.
+  /// changes: those mark everything below stale). worldPose() hands all three at once, for code that
+  /// reads them together every frame.
   struct WorldPose {
     Vec3 position;
     Quat rotation;
@@ -45,6 +46,7 @@ class Transform {
   void translate(Vec3 d) { setPosition(position() + d); }
 
   /// Bumped whenever this pose or a parent's changes; physics uses it to notice moves made by code.
+  /// Kept like the world pose.
   uint64_t changeStamp() const;
   uint64_t ownStamp() const { return stamp_; }
 
@@ -72,12 +74,17 @@ class Transform {
     localRot_ = l.rotation;
     localScale_ = l.scale;
     stamp_ = l.stamp;
+    markStale();
   }
 
  private:
   friend class Object;
   friend class World;
+  friend class SceneLoader;
   void touch();
+  /// This pose or the parent changed: what is kept here and below is worked out again when asked.
+  /// A stale transform's subtree is stale already, so the walk stops there.
+  void markStale();
   void noteMarked() {
     if (marks_ && !(marks_ & kListed)) list();
   }
@@ -89,13 +96,12 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
   uint8_t marks_ = 0;
-  // The world pose as last worked out, and what it was worked out from: this pose's stamp, the parent
-  // and the version of the parent's world pose. A new version each time it is worked out; 0: never.
+  // The world pose and the newest stamp up the chain as last worked out. Either is only ever fresh
+  // where the parent's is, so that a change pushes staleness down instead of every read looking up.
+  mutable bool poseStale_ = true;
+  mutable bool chainStale_ = true;
   mutable WorldPose pose_;
-  mutable uint64_t poseVersion_ = 0;
-  mutable uint64_t poseStamp_ = 0;
-  mutable const Transform* poseParent_ = nullptr;
-  mutable uint64_t poseParentVersion_ = 0;
+  mutable uint64_t chainStamp_ = 0;
 };
 
 }  // namespace td

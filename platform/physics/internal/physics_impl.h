@@ -245,11 +245,8 @@ inline int depthOf(const Object& o) {
   return d;
 }
 
-/// Transform::changeStamp(), inline: it runs for every simulated body before every step.
 inline uint64_t stampOf(const Object* o) {
-  uint64_t s = o->transform().ownStamp();
-  for (o = o->parent(); o; o = o->parent()) s = std::max(s, o->transform().ownStamp());
-  return s;
+  return o->transform().changeStamp();
 }
 
 /// The newest own stamp of the objects from `o` up to, not including, `stop`.
