@@ -34,6 +34,11 @@ void Transform::setLocalRotation(Quat q) {
   localRot_ = q;
   touch();
 }
+void Transform::setLocalPose(Vec3 p, Quat q) {
+  localPos_ = p;
+  localRot_ = q;
+  touch();
+}
 void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;
   touch();
@@ -52,12 +57,6 @@ const Transform::WorldPose& Transform::worldPose() const {
   }
   poseStale_ = false;
   return pose_;
-}
-
-Vec3 Transform::WorldPose::inverseTransformPoint(Vec3 world) const {
-  const Vec3 d = rotation.inverse().rotate(world - position);
-  const Vec3 s = scale;
-  return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {

@@ -19,6 +19,8 @@ class Transform {
   void setLocalPosition(Vec3 p);
   void setLocalRotation(Quat q);
   void setLocalScale(Vec3 s);
+  /// Position and rotation at once, as one change.
+  void setLocalPose(Vec3 p, Quat q);
 
   /// World pose, composed through the parents (and kept until this pose, a parent's or the parent
   /// changes: those mark everything below stale). worldPose() hands all three at once, for code that
@@ -28,7 +30,11 @@ class Transform {
     Quat rotation;
     Vec3 scale{1, 1, 1};
     Vec3 transformPoint(Vec3 local) const { return position + rotation.rotate(Vec3::scale(scale, local)); }
-    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 inverseTransformPoint(Vec3 world) const {
+      const Vec3 d = rotation.inverse().rotate(world - position);
+      const Vec3 s = scale;
+      return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
+    }
   };
   const WorldPose& worldPose() const;
   Vec3 position() const { return worldPose().position; }

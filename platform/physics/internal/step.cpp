@@ -185,23 +185,20 @@ void Impl::placeTransform(BodyRec* b, b2Vec2 p, float angle) {
   const Quat turn{0, 0, std::sin(angle * 0.5f), std::cos(angle * 0.5f)};
   if (!b->object->parent()) {
     const Quat q = t.localRotation();
-    t.setLocalPosition({p.x, p.y, t.localPosition().z});
-    if (q.x == 0 && q.y == 0)
-      t.setLocalRotation(turn);
-    else  // keep a turn about x or y (a mirrored sprite), change only the turn about z
-      t.setLocalRotation(Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q);
+    // keep a turn about x or y (a mirrored sprite), change only the turn about z
+    const Quat turned = q.x == 0 && q.y == 0 ? turn : Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q;
+    t.setLocalPose({p.x, p.y, t.localPosition().z}, turned);
     return;
   }
-  // What setPosition / setRotation would do, with the parent's world pose looked up once: each lookup
-  // checks the whole chain above, and bodies sit a few levels down.
+  // What setPosition / setRotation would do, with the parent's world pose looked up once.
   const Transform::WorldPose& up = b->object->parent()->transform().worldPose();
   const float z = up.transformPoint(t.localPosition()).z;
-  t.setLocalPosition(up.inverseTransformPoint({p.x, p.y, z}));
+  const Vec3 local = up.inverseTransformPoint({p.x, p.y, z});
   const Quat q = up.rotation * t.localRotation();
   const Quat turned = std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f
                           ? turn
                           : Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q;
-  t.setLocalRotation(up.rotation.inverse() * turned);
+  t.setLocalPose(local, up.rotation.inverse() * turned);
 }
 
 // ---- drawing between steps ----
