@@ -44,8 +44,7 @@ void Transform::setLocalScale(Vec3 s) {
   touch();
 }
 
-const Transform::WorldPose& Transform::worldPose() const {
-  if (!poseStale_) return pose_;
+const Transform::WorldPose& Transform::workOutPose() const {
   const Object* p = owner_->parent();
   if (!p) {
     pose_ = {localPos_, localRot_, localScale_};
@@ -77,8 +76,7 @@ void Transform::setRotation(Quat q) {
   setLocalRotation(parent ? parent->transform().rotation().inverse() * q : q);
 }
 
-uint64_t Transform::changeStamp() const {
-  if (!chainStale_) return chainStamp_;
+uint64_t Transform::workOutChainStamp() const {
   const Object* p = owner_->parent();
   chainStamp_ = p ? std::max(stamp_, p->transform().changeStamp()) : stamp_;
   chainStale_ = false;

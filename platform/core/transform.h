@@ -36,7 +36,7 @@ class Transform {
       return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
     }
   };
-  const WorldPose& worldPose() const;
+  const WorldPose& worldPose() const { return poseStale_ ? workOutPose() : pose_; }
   Vec3 position() const { return worldPose().position; }
   Quat rotation() const { return worldPose().rotation; }
   Vec3 lossyScale() const { return worldPose().scale; }
@@ -53,7 +53,7 @@ class Transform {
 
   /// Bumped whenever this pose or a parent's changes; physics uses it to notice moves made by code.
   /// Kept like the world pose.
-  uint64_t changeStamp() const;
+  uint64_t changeStamp() const { return chainStale_ ? workOutChainStamp() : chainStamp_; }
   uint64_t ownStamp() const { return stamp_; }
 
   /// Marks a module keeps on the transforms it watches (physics: those its bodies hang from). The
@@ -91,6 +91,8 @@ class Transform {
   /// This pose or the parent changed: what is kept here and below is worked out again when asked.
   /// A stale transform's subtree is stale already, so the walk stops there.
   void markStale();
+  const WorldPose& workOutPose() const;
+  uint64_t workOutChainStamp() const;
   void noteMarked() {
     if (marks_ && !(marks_ & kListed)) list();
   }
