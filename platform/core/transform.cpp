@@ -34,10 +34,12 @@ void Transform::setLocalRotation(Quat q) {
   localRot_ = q;
   touch();
 }
-void Transform::setLocalPose(Vec3 p, Quat q) {
+void Transform::setLocalPose(Vec3 p, Quat q, bool quietly) {
   localPos_ = p;
   localRot_ = q;
-  touch();
+  if (!quietly) return touch();
+  stamp_ = ++g_nextStamp;
+  markStale();
 }
 void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;

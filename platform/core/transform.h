@@ -19,8 +19,9 @@ class Transform {
   void setLocalPosition(Vec3 p);
   void setLocalRotation(Quat q);
   void setLocalScale(Vec3 s);
-  /// Position and rotation at once, as one change.
-  void setLocalPose(Vec3 p, Quat q);
+  /// Position and rotation at once, as one change. Quietly: made by a watcher that has taken note
+  /// of it already, so it does not put the transform on World::markedTouched().
+  void setLocalPose(Vec3 p, Quat q, bool quietly = false);
 
   /// World pose, composed through the parents (and kept until this pose, a parent's or the parent
   /// changes: those mark everything below stale). worldPose() hands all three at once, for code that

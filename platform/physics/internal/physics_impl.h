@@ -168,8 +168,8 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   struct Synced;
   void recheckSynced(Synced& e);
   void problem(bool& reported, const Component& c, const std::string& what);
-  void writePose(BodyRec* b);
-  void placeTransform(BodyRec* b, b2Vec2 p, float angle);
+  void writePose(BodyRec* b, bool quietly);
+  void placeTransform(BodyRec* b, b2Vec2 p, float angle, bool quietly = false);
   void rehomeBelow(BodyRec* b);
   void addSynced(BodyRec* b);
   void removeSynced(BodyRec* b);

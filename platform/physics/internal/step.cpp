@@ -151,6 +151,9 @@ void Impl::simulate(double step) {
   b2.Step(static_cast<float>(step), settings.velocityIterations, settings.positionIterations);
   librarySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ++stepsTaken;
+  // When nothing was touched before the step, whatever the poses written now put on the touched list
+  // is cleared below unread: they need not go on it.
+  const bool quietly = agreed && !staticUnderMover;
   for (BodyRec* b : movers) {
     const bool awake = b->body->IsAwake();
     uint64_t& stamp = synced[static_cast<size_t>(b->syncIndex)].stamp;
@@ -158,7 +161,7 @@ void Impl::simulate(double step) {
     const bool carried = stampOf(b->object) != stamp;
     if (awake || b->wasAwake || carried) {
       if (carried || !awake) b->writtenAngle = std::nanf("");  // write even if the simulation did not move it
-      writePose(b);
+      writePose(b, quietly);
       stamp = stampOf(b->object);
     }
     b->wasAwake = awake;
@@ -171,23 +174,23 @@ void Impl::simulate(double step) {
   deliverBreaks();
 }
 
-void Impl::writePose(BodyRec* b) {
+void Impl::writePose(BodyRec* b, bool quietly) {
   const b2Vec2 p = b->body->GetPosition();
   const float angle = b->body->GetAngle();
   if (p == b->written && angle == b->writtenAngle) return;  // still: the transform already agrees
   b->written = p;
   b->writtenAngle = angle;
-  placeTransform(b, p, angle);
+  placeTransform(b, p, angle, quietly);
 }
 
-void Impl::placeTransform(BodyRec* b, b2Vec2 p, float angle) {
+void Impl::placeTransform(BodyRec* b, b2Vec2 p, float angle, bool quietly) {
   Transform& t = b->object->transform();
   const Quat turn{0, 0, std::sin(angle * 0.5f), std::cos(angle * 0.5f)};
   if (!b->object->parent()) {
     const Quat q = t.localRotation();
     // keep a turn about x or y (a mirrored sprite), change only the turn about z
     const Quat turned = q.x == 0 && q.y == 0 ? turn : Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q;
-    t.setLocalPose({p.x, p.y, t.localPosition().z}, turned);
+    t.setLocalPose({p.x, p.y, t.localPosition().z}, turned, quietly);
     return;
   }
   // What setPosition / setRotation would do, with the parent's world pose looked up once.
@@ -198,7 +201,7 @@ void Impl::placeTransform(BodyRec* b, b2Vec2 p, float angle) {
   const Quat turned = std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f
                           ? turn
                           : Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q;
-  t.setLocalPose(local, up.rotation.inverse() * turned);
+  t.setLocalPose(local, up.rotation.inverse() * turned, quietly);
 }
 
 // ---- drawing between steps ----
