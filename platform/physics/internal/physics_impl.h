@@ -38,6 +38,9 @@ struct BodyRec {
   float writtenAngle = 0;
   b2Vec2 before{0, 0};  // the pose when the last step began, for drawing between steps
   float beforeAngle = 0;
+  bool angleKnown = false;  // angleZ is that of the world rotation angleOf
+  Quat angleOf;
+  float angleZ = 0;
   std::vector<ColliderRec*> colliders;
 };
 

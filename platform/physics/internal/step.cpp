@@ -2,6 +2,7 @@
 // advances, and moving bodies write their poses back.
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "platform/physics/internal/physics_impl.h"
 
@@ -93,7 +94,13 @@ void Impl::recheckSynced(Synced& e) {
   // One look up the chain for all three.
   const Transform::WorldPose& pose = e.object->transform().worldPose();
   const Vec3 p = pose.position;
-  b->body->SetTransform({p.x, p.y}, pose.rotation.angleZ() * kDeg2Rad);
+  // Bodies moved by code often keep their rotation; compared bit for bit, so a signed zero counts.
+  if (!b->angleKnown || std::memcmp(&b->angleOf, &pose.rotation, sizeof(Quat)) != 0) {
+    b->angleOf = pose.rotation;
+    b->angleZ = pose.rotation.angleZ();
+    b->angleKnown = true;
+  }
+  b->body->SetTransform({p.x, p.y}, b->angleZ * kDeg2Rad);
   b->written = b->body->GetPosition();
   b->writtenAngle = b->body->GetAngle();
   if (b->body->GetType() != b2_staticBody) b->body->SetAwake(true);

@@ -189,6 +189,24 @@ TEST(Bodies, ALayerChangedByCodeIsSeenByTheNextStep) {
   EXPECT_TRUE(sim.physics.overlapPoint({3, 0}).empty());
 }
 
+// Each move by code hands the body the transform's angle, whether or not that move turned it.
+TEST(Bodies, EveryMoveByCodeBringsTheAngleItHasThen) {
+  Sim sim(noGravity());
+  td::Object& o = sim.box("Box", {0, 0});
+  const struct {
+    float x, angle;
+    bool turn;
+  } moves[] = {{0, 30, true}, {1, 30, false}, {2, -30, true}, {3, -30, false}, {4, 30, true}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.x);
+    if (m.turn) o.transform().setAngleZ(m.angle);
+    o.transform().setPosition({m.x, 0, 0});
+    sim.steps(1);
+    EXPECT_NEAR(body(o).position().x, m.x, 1e-5f);
+    EXPECT_NEAR(body(o).rotation(), m.angle, 1e-3f);
+  }
+}
+
 TEST(Bodies, StaticColliderMovedByCodeIsFoundWhereItIsNow) {
   Sim sim;
   td::Object& coin = sim.trigger("Coin", {0, 0}, 0.5f);
