@@ -38,6 +38,8 @@ class Transform {
     }
   };
   const WorldPose& worldPose() const { return poseStale_ ? workOutPose() : pose_; }
+  /// Whether worldPose() would hand back what it keeps, without working anything out.
+  bool worldPoseKept() const { return !poseStale_; }
   Vec3 position() const { return worldPose().position; }
   Quat rotation() const { return worldPose().rotation; }
   Vec3 lossyScale() const { return worldPose().scale; }

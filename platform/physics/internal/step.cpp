@@ -200,11 +200,13 @@ void Impl::placeTransform(BodyRec* b, b2Vec2 p, float angle, bool quietly) {
     t.setLocalPose({p.x, p.y, t.localPosition().z}, turned, quietly);
     return;
   }
-  // What setPosition / setRotation would do, with the parent's world pose looked up once.
+  // What setPosition / setRotation would do, with the parent's world pose looked up once. The depth
+  // to keep and the rotation are the body's world pose where that is kept from a read since (drawn).
   const Transform::WorldPose& up = b->object->parent()->transform().worldPose();
-  const float z = up.transformPoint(t.localPosition()).z;
+  const bool kept = t.worldPoseKept();
+  const float z = kept ? t.worldPose().position.z : up.transformPoint(t.localPosition()).z;
   const Vec3 local = up.inverseTransformPoint({p.x, p.y, z});
-  const Quat q = up.rotation * t.localRotation();
+  const Quat q = kept ? t.worldPose().rotation : up.rotation * t.localRotation();
   const Quat turned = std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f
                           ? turn
                           : Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "physics_fixture.h"
 
@@ -204,6 +205,32 @@ TEST(Bodies, EveryMoveByCodeBringsTheAngleItHasThen) {
     sim.steps(1);
     EXPECT_NEAR(body(o).position().x, m.x, 1e-5f);
     EXPECT_NEAR(body(o).rotation(), m.angle, 1e-3f);
+  }
+}
+
+// A body below a turned, mirrored, scaled parent is written back the same, bit for bit, whether or
+// not its world pose was read (and so kept) between steps.
+TEST(Bodies, APoseWrittenBelowAParentIsTheSameWhetherOrNotItWasRead) {
+  struct Run {
+    Sim sim;
+    td::Object& root = sim.world.createObject("Root");
+    td::Object& part = sim.box("Part", {1, 2});
+    Run() {
+      root.transform().setPosition({3, -1, 0.5f});
+      root.transform().setLocalRotation(td::Quat::euler(0, 180, -30));
+      root.transform().setLocalScale({2, 0.5f, 1});
+      part.setParent(&root);
+      body(part).setAngularVelocity(90);
+    }
+  };
+  Run read, unread;
+  for (int i = 0; i < 20; ++i) {
+    (void)read.part.transform().worldPose();
+    read.sim.steps(1);
+    unread.sim.steps(1);
+    const td::Transform::Local a = read.part.transform().local(), b = unread.part.transform().local();
+    ASSERT_EQ(std::memcmp(&a.position, &b.position, sizeof a.position), 0) << "step " << i;
+    ASSERT_EQ(std::memcmp(&a.rotation, &b.rotation, sizeof a.rotation), 0) << "step " << i;
   }
 }
 
