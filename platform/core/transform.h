@@ -65,6 +65,9 @@ class Transform {
   uint8_t marks() const { return static_cast<uint8_t>(marks_ & ~kListed); }
   void setMarks(uint8_t m) { marks_ = static_cast<uint8_t>((marks_ & kListed) | (m & ~kListed)); }
   bool listed() const { return (marks_ & kListed) != 0; }
+  /// A number the watcher keeps here, to find its own record of the transform at once.
+  uint32_t watchSlot() const { return watchSlot_; }
+  void setWatchSlot(uint32_t s) { watchSlot_ = s; }
   static constexpr uint8_t kListed = 0x80;  // on World::markedTouched(): not a watcher's mark
 
   Object& object() const { return *owner_; }
@@ -107,6 +110,7 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
   uint8_t marks_ = 0;
+  uint32_t watchSlot_ = UINT32_MAX;
   // The world pose and the newest stamp up the chain as last worked out. Either is only ever fresh
   // where the parent's is, so that a change pushes staleness down instead of every read looking up.
   mutable bool poseStale_ = true;

@@ -219,6 +219,7 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   std::vector<PairRef> pairs;
   std::vector<ColliderShape> shapes;
   std::vector<ColliderRec*> found;
+  std::vector<uint32_t> picked;  // touched entries of synced, for prepare()
   uint32_t nextSerial = 1;
   bool refilterAll = false;
   bool recheck = true;            // bodies came or went: every one is looked at before the next step
@@ -228,6 +229,9 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
 // Physics' marks on transforms: the object of a simulated body; above one (or between a collider and
 // its body's object); the object of a body the step moves.
 inline constexpr uint8_t kWatched = 1, kAbove = 2, kMoverMark = 4;
+// Physics' watch slot on a transform: where its object's one entry sits in Impl::synced; none; or
+// more than one entry (or one that was removed from several), looked for in the full list.
+inline constexpr uint32_t kNoSlot = UINT32_MAX, kManySlots = UINT32_MAX - 1;
 
 inline ColliderRec* recOf(const b2Fixture* f) {
   return reinterpret_cast<ColliderRec*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);

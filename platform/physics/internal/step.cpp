@@ -1,5 +1,6 @@
 // The step: what joined, moved or changed layer since the last one is brought in, the simulation
 // advances, and moving bodies write their poses back.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -69,8 +70,20 @@ void Impl::prepare() {
     recheckAll();
   } else if (!touched.empty()) {
     // In the order of the full look: the order bodies are moved in is the order the simulation sees.
-    for (Synced& e : synced)
-      if (e.object->transform().listed()) recheckSynced(e);
+    picked.clear();
+    bool many = false;
+    for (size_t i = 0; i < touched.size() && !many; ++i) {
+      const uint32_t slot = touched[i]->watchSlot();
+      many = slot == kManySlots || (slot != kNoSlot && slot >= synced.size());
+      if (!many && slot != kNoSlot) picked.push_back(slot);
+    }
+    if (many) {
+      for (Synced& e : synced)
+        if (e.object->transform().listed()) recheckSynced(e);
+    } else {
+      std::sort(picked.begin(), picked.end());
+      for (uint32_t slot : picked) recheckSynced(synced[slot]);
+    }
   }
   world.clearMarkedTouched();
   if (!rebuilds.empty()) {

@@ -243,6 +243,40 @@ TEST(Bodies, StaticColliderMovedByCodeIsFoundWhereItIsNow) {
   ASSERT_EQ(sim.physics.overlapPoint({20, 0}).size(), 1u);
 }
 
+// A move by code reaches the body it was made to, after others left the middle of the list of bodies
+// and on an object with two bodyless colliders (two hidden bodies) as well.
+TEST(Bodies, MovesByCodeReachTheirBodiesAfterOthersLeaveAndWithTwoOnAnObject) {
+  Sim sim;
+  td::Object& a = sim.trigger("A", {0, 0}, 0.5f);
+  td::Object& b = sim.trigger("B", {10, 0}, 0.5f);
+  td::Object& two = sim.trigger("Two", {30, 0}, 0.5f);
+  auto& second = two.addComponent<td::CircleCollider2D>();
+  second.setRadius(0.25f);
+  second.isTrigger = true;
+  td::Object& c = sim.trigger("C", {20, 0}, 0.5f);
+  sim.steps(1);
+  b.setActive(false);  // leaves from the middle: the last one joined takes its place
+  sim.trigger("D", {60, 0}, 0.5f);
+  sim.steps(1);
+  const struct {
+    td::Object* o;
+    float from, to;
+    size_t found;
+  } moves[] = {{&c, 20, -20, 1}, {&two, 30, -30, 2}, {&a, 0, 40, 1}, {&c, -20, 50, 1}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.o->name());
+    m.o->transform().setPosition({m.to, 0, 0});
+    sim.steps(1);
+    EXPECT_TRUE(sim.physics.overlapPoint({m.from, 0}).empty());
+    EXPECT_EQ(sim.physics.overlapPoint({m.to, 0}).size(), m.found);
+  }
+  b.setActive(true);  // back at the end, and found where it is moved to
+  sim.steps(1);
+  b.transform().setPosition({-10, 0, 0});
+  sim.steps(1);
+  EXPECT_EQ(sim.physics.overlapPoint({-10, 0}).size(), 1u);
+}
+
 TEST(Bodies, KinematicMovesAtItsVelocityAndStaticStays) {
   Sim sim;
   td::Object& k = sim.box("Mover", {0, 0}, {1, 1}, td::BodyType::Kinematic);
