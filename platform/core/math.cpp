@@ -17,12 +17,6 @@ Quat Quat::aroundZ(float zDeg) {
   return Quat{0, 0, 0, 1} * Quat{0, 0, std::sin(hz), std::cos(hz)};
 }
 
-Vec3 Quat::rotate(Vec3 v) const {
-  const Vec3 u{x, y, z};
-  const Vec3 t = Vec3::cross(u, v) * 2.0f;
-  return v + t * w + Vec3::cross(u, t);
-}
-
 static float wrap360(float deg) {
   float r = std::fmod(deg, 360.0f);
   if (r < 0) r += 360.0f;

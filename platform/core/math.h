@@ -96,7 +96,12 @@ struct Quat {
     return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
             w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z};
   }
-  Vec3 rotate(Vec3 v) const;
+  // Inline: poses are composed and taken apart with it many times a step.
+  constexpr Vec3 rotate(Vec3 v) const {
+    const Vec3 u{x, y, z};
+    const Vec3 t = Vec3::cross(u, v) * 2.0f;
+    return v + t * w + Vec3::cross(u, t);
+  }
   constexpr Quat inverse() const { return {-x, -y, -z, w}; }
   /// Euler angles in degrees (each in [0, 360)), the inverse of euler().
   Vec3 eulerAngles() const;

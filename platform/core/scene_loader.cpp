@@ -446,6 +446,7 @@ std::unique_ptr<Object> SceneLoader::buildObject(World& world, const nlohmann::j
     for (const auto& cj : j["children"]) {
       auto child = buildObject(world, cj, ctx, path);
       child->parent_ = o.get();
+      child->transform_.markStale();
       o->children_.push_back(std::move(child));
     }
   }

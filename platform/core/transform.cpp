@@ -7,13 +7,18 @@ namespace td {
 
 namespace {
 uint64_t g_nextStamp = 0;  // only ever compared for order, so sharing it between worlds is harmless
-// Versions of worked-out world poses; a world and its objects stay on one thread.
-thread_local uint64_t g_nextPoseVersion = 0;
 }  // namespace
 
 void Transform::touch() {
   stamp_ = ++g_nextStamp;
+  markStale();
   noteMarked();
+}
+
+void Transform::markStale() {
+  if (poseStale_ && chainStale_) return;
+  poseStale_ = chainStale_ = true;
+  for (auto& c : owner_->children_) c->transform_.markStale();
 }
 
 void Transform::list() {
@@ -29,36 +34,30 @@ void Transform::setLocalRotation(Quat q) {
   localRot_ = q;
   touch();
 }
+void Transform::setLocalPose(Vec3 p, Quat q, bool quietly) {
+  localPos_ = p;
+  localRot_ = q;
+  if (!quietly) return touch();
+  stamp_ = ++g_nextStamp;
+  markStale();
+}
 void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;
   touch();
 }
 
-const Transform::WorldPose& Transform::worldPose() const {
+const Transform::WorldPose& Transform::workOutPose() const {
   const Object* p = owner_->parent();
-  const Transform* parent = p ? &p->transform() : nullptr;
-  const WorldPose* up = parent ? &parent->worldPose() : nullptr;
-  const uint64_t upVersion = parent ? parent->poseVersion_ : 0;
-  if (poseVersion_ != 0 && poseStamp_ == stamp_ && poseParent_ == parent && poseParentVersion_ == upVersion)
-    return pose_;
-  if (!up) {
+  if (!p) {
     pose_ = {localPos_, localRot_, localScale_};
   } else {
-    pose_.position = up->transformPoint(localPos_);
-    pose_.rotation = up->rotation * localRot_;
-    pose_.scale = Vec3::scale(up->scale, localScale_);
+    const WorldPose& up = p->transform().worldPose();
+    pose_.position = up.transformPoint(localPos_);
+    pose_.rotation = up.rotation * localRot_;
+    pose_.scale = Vec3::scale(up.scale, localScale_);
   }
-  poseVersion_ = ++g_nextPoseVersion;
-  poseStamp_ = stamp_;
-  poseParent_ = parent;
-  poseParentVersion_ = upVersion;
+  poseStale_ = false;
   return pose_;
-}
-
-Vec3 Transform::WorldPose::inverseTransformPoint(Vec3 world) const {
-  const Vec3 d = rotation.inverse().rotate(world - position);
-  const Vec3 s = scale;
-  return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -79,10 +78,11 @@ void Transform::setRotation(Quat q) {
   setLocalRotation(parent ? parent->transform().rotation().inverse() * q : q);
 }
 
-uint64_t Transform::changeStamp() const {
-  uint64_t s = stamp_;
-  for (const Object* p = owner_->parent(); p; p = p->parent()) s = std::max(s, p->transform().stamp_);
-  return s;
+uint64_t Transform::workOutChainStamp() const {
+  const Object* p = owner_->parent();
+  chainStamp_ = p ? std::max(stamp_, p->transform().changeStamp()) : stamp_;
+  chainStale_ = false;
+  return chainStamp_;
 }
 
 }  // namespace td

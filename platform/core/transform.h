@@ -19,17 +19,27 @@ class Transform {
   void setLocalPosition(Vec3 p);
   void setLocalRotation(Quat q);
   void setLocalScale(Vec3 s);
+  /// Position and rotation at once, as one change. Quietly: made by a watcher that has taken note
+  /// of it already, so it does not put the transform on World::markedTouched().
+  void setLocalPose(Vec3 p, Quat q, bool quietly = false);
 
   /// World pose, composed through the parents (and kept until this pose, a parent's or the parent
-  /// changes). worldPose() hands all three at once, for code that reads them together every frame.
+  /// changes: those mark everything below stale). worldPose() hands all three at once, for code that
+  /// reads them together every frame.
   struct WorldPose {
     Vec3 position;
     Quat rotation;
     Vec3 scale{1, 1, 1};
     Vec3 transformPoint(Vec3 local) const { return position + rotation.rotate(Vec3::scale(scale, local)); }
-    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 inverseTransformPoint(Vec3 world) const {
+      const Vec3 d = rotation.inverse().rotate(world - position);
+      const Vec3 s = scale;
+      return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
+    }
   };
-  const WorldPose& worldPose() const;
+  const WorldPose& worldPose() const { return poseStale_ ? workOutPose() : pose_; }
+  /// Whether worldPose() would hand back what it keeps, without working anything out.
+  bool worldPoseKept() const { return !poseStale_; }
   Vec3 position() const { return worldPose().position; }
   Quat rotation() const { return worldPose().rotation; }
   Vec3 lossyScale() const { return worldPose().scale; }
@@ -45,7 +55,8 @@ class Transform {
   void translate(Vec3 d) { setPosition(position() + d); }
 
   /// Bumped whenever this pose or a parent's changes; physics uses it to notice moves made by code.
-  uint64_t changeStamp() const;
+  /// Kept like the world pose.
+  uint64_t changeStamp() const { return chainStale_ ? workOutChainStamp() : chainStamp_; }
   uint64_t ownStamp() const { return stamp_; }
 
   /// Marks a module keeps on the transforms it watches (physics: those its bodies hang from). The
@@ -54,6 +65,9 @@ class Transform {
   uint8_t marks() const { return static_cast<uint8_t>(marks_ & ~kListed); }
   void setMarks(uint8_t m) { marks_ = static_cast<uint8_t>((marks_ & kListed) | (m & ~kListed)); }
   bool listed() const { return (marks_ & kListed) != 0; }
+  /// A number the watcher keeps here, to find its own record of the transform at once.
+  uint32_t watchSlot() const { return watchSlot_; }
+  void setWatchSlot(uint32_t s) { watchSlot_ = s; }
   static constexpr uint8_t kListed = 0x80;  // on World::markedTouched(): not a watcher's mark
 
   Object& object() const { return *owner_; }
@@ -72,12 +86,19 @@ class Transform {
     localRot_ = l.rotation;
     localScale_ = l.scale;
     stamp_ = l.stamp;
+    markStale();
   }
 
  private:
   friend class Object;
   friend class World;
+  friend class SceneLoader;
   void touch();
+  /// This pose or the parent changed: what is kept here and below is worked out again when asked.
+  /// A stale transform's subtree is stale already, so the walk stops there.
+  void markStale();
+  const WorldPose& workOutPose() const;
+  uint64_t workOutChainStamp() const;
   void noteMarked() {
     if (marks_ && !(marks_ & kListed)) list();
   }
@@ -89,13 +110,13 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
   uint8_t marks_ = 0;
-  // The world pose as last worked out, and what it was worked out from: this pose's stamp, the parent
-  // and the version of the parent's world pose. A new version each time it is worked out; 0: never.
+  uint32_t watchSlot_ = UINT32_MAX;
+  // The world pose and the newest stamp up the chain as last worked out. Either is only ever fresh
+  // where the parent's is, so that a change pushes staleness down instead of every read looking up.
+  mutable bool poseStale_ = true;
+  mutable bool chainStale_ = true;
   mutable WorldPose pose_;
-  mutable uint64_t poseVersion_ = 0;
-  mutable uint64_t poseStamp_ = 0;
-  mutable const Transform* poseParent_ = nullptr;
-  mutable uint64_t poseParentVersion_ = 0;
+  mutable uint64_t chainStamp_ = 0;
 };
 
 }  // namespace td

@@ -48,6 +48,7 @@ void World::clearMarkedTouched() {
 void World::link(std::unique_ptr<Object> o, Object* parent) {
   Object* raw = o.get();
   raw->parent_ = parent;
+  raw->transform_.markStale();
   if (parent) {
     raw->linked_ = false;
     parent->children_.push_back(std::move(o));
@@ -72,6 +73,7 @@ std::unique_ptr<Object> World::unlink(Object* o) {
       list->erase(it);
       o->parent_ = nullptr;
       o->linked_ = false;
+      o->transform_.markStale();
       return out;
     }
   }
@@ -107,6 +109,7 @@ std::unique_ptr<Object> World::cloneTree(const Object& src, Remap& remap) {
     if (!ch->alive()) continue;
     auto cc = cloneTree(*ch, remap);
     cc->parent_ = o.get();
+    cc->transform_.markStale();
     o->children_.push_back(std::move(cc));
   }
   return o;

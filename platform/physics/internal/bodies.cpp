@@ -79,15 +79,20 @@ void Impl::addSynced(BodyRec* b) {
   if (b->syncIndex >= 0) return;
   b->syncIndex = static_cast<int>(synced.size());
   synced.push_back({b->object, b->object->transform().changeStamp(), b, b->object->layer()});
+  Transform& t = b->object->transform();
+  t.setWatchSlot(t.watchSlot() == kNoSlot ? static_cast<uint32_t>(b->syncIndex) : kManySlots);
   recheck = true;
   layerChanged(b, b->object->layer());  // it may have changed while the body was out
 }
 
 void Impl::removeSynced(BodyRec* b) {
   if (b->syncIndex < 0) return;
+  const auto at = static_cast<uint32_t>(b->syncIndex);
+  if (Transform& t = b->object->transform(); t.watchSlot() == at) t.setWatchSlot(kNoSlot);
   const Synced last = synced.back();
   synced[static_cast<size_t>(b->syncIndex)] = last;
   last.body->syncIndex = b->syncIndex;
+  if (Transform& t = last.object->transform(); t.watchSlot() == synced.size() - 1) t.setWatchSlot(at);
   synced.pop_back();
   b->syncIndex = -1;
   recheck = true;

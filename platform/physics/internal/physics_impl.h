@@ -38,6 +38,9 @@ struct BodyRec {
   float writtenAngle = 0;
   b2Vec2 before{0, 0};  // the pose when the last step began, for drawing between steps
   float beforeAngle = 0;
+  bool angleKnown = false;  // angleZ is that of the world rotation angleOf
+  Quat angleOf;
+  float angleZ = 0;
   std::vector<ColliderRec*> colliders;
 };
 
@@ -168,8 +171,8 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   struct Synced;
   void recheckSynced(Synced& e);
   void problem(bool& reported, const Component& c, const std::string& what);
-  void writePose(BodyRec* b);
-  void placeTransform(BodyRec* b, b2Vec2 p, float angle);
+  void writePose(BodyRec* b, bool quietly);
+  void placeTransform(BodyRec* b, b2Vec2 p, float angle, bool quietly = false);
   void rehomeBelow(BodyRec* b);
   void addSynced(BodyRec* b);
   void removeSynced(BodyRec* b);
@@ -216,6 +219,7 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
   std::vector<PairRef> pairs;
   std::vector<ColliderShape> shapes;
   std::vector<ColliderRec*> found;
+  std::vector<uint32_t> picked;  // touched entries of synced, for prepare()
   uint32_t nextSerial = 1;
   bool refilterAll = false;
   bool recheck = true;            // bodies came or went: every one is looked at before the next step
@@ -225,6 +229,9 @@ class Impl final : public b2ContactListener, public b2ContactFilter, public b2De
 // Physics' marks on transforms: the object of a simulated body; above one (or between a collider and
 // its body's object); the object of a body the step moves.
 inline constexpr uint8_t kWatched = 1, kAbove = 2, kMoverMark = 4;
+// Physics' watch slot on a transform: where its object's one entry sits in Impl::synced; none; or
+// more than one entry (or one that was removed from several), looked for in the full list.
+inline constexpr uint32_t kNoSlot = UINT32_MAX, kManySlots = UINT32_MAX - 1;
 
 inline ColliderRec* recOf(const b2Fixture* f) {
   return reinterpret_cast<ColliderRec*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
@@ -245,11 +252,8 @@ inline int depthOf(const Object& o) {
   return d;
 }
 
-/// Transform::changeStamp(), inline: it runs for every simulated body before every step.
 inline uint64_t stampOf(const Object* o) {
-  uint64_t s = o->transform().ownStamp();
-  for (o = o->parent(); o; o = o->parent()) s = std::max(s, o->transform().ownStamp());
-  return s;
+  return o->transform().changeStamp();
 }
 
 /// The newest own stamp of the objects from `o` up to, not including, `stop`.

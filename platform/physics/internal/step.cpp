@@ -1,7 +1,9 @@
 // The step: what joined, moved or changed layer since the last one is brought in, the simulation
 // advances, and moving bodies write their poses back.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "platform/physics/internal/physics_impl.h"
 
@@ -68,8 +70,20 @@ void Impl::prepare() {
     recheckAll();
   } else if (!touched.empty()) {
     // In the order of the full look: the order bodies are moved in is the order the simulation sees.
-    for (Synced& e : synced)
-      if (e.object->transform().listed()) recheckSynced(e);
+    picked.clear();
+    bool many = false;
+    for (size_t i = 0; i < touched.size() && !many; ++i) {
+      const uint32_t slot = touched[i]->watchSlot();
+      many = slot == kManySlots || (slot != kNoSlot && slot >= synced.size());
+      if (!many && slot != kNoSlot) picked.push_back(slot);
+    }
+    if (many) {
+      for (Synced& e : synced)
+        if (e.object->transform().listed()) recheckSynced(e);
+    } else {
+      std::sort(picked.begin(), picked.end());
+      for (uint32_t slot : picked) recheckSynced(synced[slot]);
+    }
   }
   world.clearMarkedTouched();
   if (!rebuilds.empty()) {
@@ -93,7 +107,13 @@ void Impl::recheckSynced(Synced& e) {
   // One look up the chain for all three.
   const Transform::WorldPose& pose = e.object->transform().worldPose();
   const Vec3 p = pose.position;
-  b->body->SetTransform({p.x, p.y}, pose.rotation.angleZ() * kDeg2Rad);
+  // Bodies moved by code often keep their rotation; compared bit for bit, so a signed zero counts.
+  if (!b->angleKnown || std::memcmp(&b->angleOf, &pose.rotation, sizeof(Quat)) != 0) {
+    b->angleOf = pose.rotation;
+    b->angleZ = pose.rotation.angleZ();
+    b->angleKnown = true;
+  }
+  b->body->SetTransform({p.x, p.y}, b->angleZ * kDeg2Rad);
   b->written = b->body->GetPosition();
   b->writtenAngle = b->body->GetAngle();
   if (b->body->GetType() != b2_staticBody) b->body->SetAwake(true);
@@ -151,6 +171,9 @@ void Impl::simulate(double step) {
   b2.Step(static_cast<float>(step), settings.velocityIterations, settings.positionIterations);
   librarySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ++stepsTaken;
+  // When nothing was touched before the step, whatever the poses written now put on the touched list
+  // is cleared below unread: they need not go on it.
+  const bool quietly = agreed && !staticUnderMover;
   for (BodyRec* b : movers) {
     const bool awake = b->body->IsAwake();
     uint64_t& stamp = synced[static_cast<size_t>(b->syncIndex)].stamp;
@@ -158,7 +181,7 @@ void Impl::simulate(double step) {
     const bool carried = stampOf(b->object) != stamp;
     if (awake || b->wasAwake || carried) {
       if (carried || !awake) b->writtenAngle = std::nanf("");  // write even if the simulation did not move it
-      writePose(b);
+      writePose(b, quietly);
       stamp = stampOf(b->object);
     }
     b->wasAwake = awake;
@@ -171,37 +194,36 @@ void Impl::simulate(double step) {
   deliverBreaks();
 }
 
-void Impl::writePose(BodyRec* b) {
+void Impl::writePose(BodyRec* b, bool quietly) {
   const b2Vec2 p = b->body->GetPosition();
   const float angle = b->body->GetAngle();
   if (p == b->written && angle == b->writtenAngle) return;  // still: the transform already agrees
   b->written = p;
   b->writtenAngle = angle;
-  placeTransform(b, p, angle);
+  placeTransform(b, p, angle, quietly);
 }
 
-void Impl::placeTransform(BodyRec* b, b2Vec2 p, float angle) {
+void Impl::placeTransform(BodyRec* b, b2Vec2 p, float angle, bool quietly) {
   Transform& t = b->object->transform();
   const Quat turn{0, 0, std::sin(angle * 0.5f), std::cos(angle * 0.5f)};
   if (!b->object->parent()) {
     const Quat q = t.localRotation();
-    t.setLocalPosition({p.x, p.y, t.localPosition().z});
-    if (q.x == 0 && q.y == 0)
-      t.setLocalRotation(turn);
-    else  // keep a turn about x or y (a mirrored sprite), change only the turn about z
-      t.setLocalRotation(Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q);
+    // keep a turn about x or y (a mirrored sprite), change only the turn about z
+    const Quat turned = q.x == 0 && q.y == 0 ? turn : Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q;
+    t.setLocalPose({p.x, p.y, t.localPosition().z}, turned, quietly);
     return;
   }
-  // What setPosition / setRotation would do, with the parent's world pose looked up once: each lookup
-  // checks the whole chain above, and bodies sit a few levels down.
+  // What setPosition / setRotation would do, with the parent's world pose looked up once. The depth
+  // to keep and the rotation are the body's world pose where that is kept from a read since (drawn).
   const Transform::WorldPose& up = b->object->parent()->transform().worldPose();
-  const float z = up.transformPoint(t.localPosition()).z;
-  t.setLocalPosition(up.inverseTransformPoint({p.x, p.y, z}));
-  const Quat q = up.rotation * t.localRotation();
+  const bool kept = t.worldPoseKept();
+  const float z = kept ? t.worldPose().position.z : up.transformPoint(t.localPosition()).z;
+  const Vec3 local = up.inverseTransformPoint({p.x, p.y, z});
+  const Quat q = kept ? t.worldPose().rotation : up.rotation * t.localRotation();
   const Quat turned = std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f
                           ? turn
                           : Quat::aroundZ(angle * kRad2Deg - q.angleZ()) * q;
-  t.setLocalRotation(up.rotation.inverse() * turned);
+  t.setLocalPose(local, up.rotation.inverse() * turned, quietly);
 }
 
 // ---- drawing between steps ----

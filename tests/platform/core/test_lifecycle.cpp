@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "recorder.h"
 
 using coretest::journal;
@@ -284,6 +287,100 @@ TEST_F(Lifecycle, AWorldPoseFollowsEveryChangeAboveIt) {
   EXPECT_NEAR(leaf.transform().angleZ(), 0, 1e-4);
   mid.setParent(nullptr, false);
   EXPECT_NEAR(at().y, 0, 1e-5);
+}
+
+// The same, case by case from a read (so kept) pose: each change must reach the leaf's world pose
+// and its change stamp, and nothing else may.
+TEST(WorldPoses, EveryChangeReachesWhatIsKeptBelowIt) {
+  struct Tree {
+    td::World world;
+    td::Object& top = world.createObject("top");
+    td::Object& mid = world.createObject("mid", &top);
+    td::Object& leaf = world.createObject("leaf", &mid);
+    td::Object& other = world.createObject("other");
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Tree&)> change;
+    td::Vec3 leafAt;
+    bool newerStamp;  // the leaf's change stamp moves on
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Tree&) {}, {6, 0, 0}, false},
+      {"the parent moves",
+       [](Tree& t) {
+         t.mid.transform().setLocalPosition({0, 2, 0});
+       },
+       {6, 2, 0},
+       true},
+      {"the grandparent turns", [](Tree& t) { t.top.transform().setAngleZ(90); }, {5, 1, 0}, true},
+      {"another tree moves",
+       [](Tree& t) {
+         t.other.transform().setLocalPosition({9, 9, 0});
+       },
+       {6, 0, 0},
+       false},
+      {"the parent goes elsewhere, keeping its pose",
+       [](Tree& t) {
+         t.mid.setParent(&t.other);
+         t.other.transform().setLocalPosition({0, 3, 0});  // was at 50
+       },
+       {6, -47, 0},
+       true},
+      {"the parent goes elsewhere, keeping its local pose",
+       [](Tree& t) { t.mid.setParent(&t.other, false); },
+       {1, 50, 0},
+       true},
+      {"the parent leaves and comes back",
+       [](Tree& t) {
+         t.mid.setParent(nullptr);
+         t.mid.setParent(&t.top, false);  // now 5 to the right of where it was
+       },
+       {11, 0, 0},
+       true},
+      {"the grandparent is put back as it was",
+       [](Tree& t) {
+         const td::Transform::Local was = t.top.transform().local();
+         t.top.transform().setLocalPosition({100, 0, 0});
+         EXPECT_NEAR(t.leaf.transform().position().x, 101, 1e-5);
+         t.top.transform().restore(was);
+       },
+       {6, 0, 0},
+       false},
+      {"the parent is destroyed", [](Tree& t) { t.world.destroy(&t.mid); }, {1, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree t;
+    t.top.transform().setLocalPosition({5, 0, 0});
+    t.leaf.transform().setLocalPosition({1, 0, 0});
+    t.other.transform().setLocalPosition({0, 50, 0});
+    ASSERT_NEAR(t.leaf.transform().position().x, 6, 1e-5);
+    const uint64_t stamp = t.leaf.transform().changeStamp();
+    c.change(t);
+    const td::Vec3 at = t.leaf.transform().position();
+    EXPECT_NEAR(at.x, c.leafAt.x, 1e-5);
+    EXPECT_NEAR(at.y, c.leafAt.y, 1e-5);
+    EXPECT_EQ(t.leaf.transform().changeStamp() > stamp, c.newerStamp);
+    EXPECT_GE(t.leaf.transform().changeStamp(), t.leaf.transform().ownStamp());
+  }
+}
+
+// A copy of a tree whose poses were read starts from its own place, and keeps it when the original moves.
+TEST(WorldPoses, ACopyOfAReadTreeGoesItsOwnWay) {
+  td::World world;
+  auto& top = world.createObject("top");
+  auto& leaf = world.createObject("leaf", &top);
+  leaf.transform().setLocalPosition({1, 0, 0});
+  ASSERT_NEAR(leaf.transform().position().x, 1, 1e-5);
+  td::Object* copy = world.instantiate(top, {20, 0, 0});
+  ASSERT_NE(copy, nullptr);
+  const td::Object* copiedLeaf = copy->findChild("leaf");
+  ASSERT_NE(copiedLeaf, nullptr);
+  EXPECT_NEAR(copiedLeaf->transform().position().x, 21, 1e-5);
+  top.transform().setLocalPosition({-5, 0, 0});
+  EXPECT_NEAR(leaf.transform().position().x, -4, 1e-5);
+  EXPECT_NEAR(copiedLeaf->transform().position().x, 21, 1e-5);
 }
 
 TEST_F(Lifecycle, ComponentsInChildrenComeDepthFirstAndSkipHiddenBranchesUnlessAsked) {

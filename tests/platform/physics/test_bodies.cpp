@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "physics_fixture.h"
 
@@ -189,6 +190,50 @@ TEST(Bodies, ALayerChangedByCodeIsSeenByTheNextStep) {
   EXPECT_TRUE(sim.physics.overlapPoint({3, 0}).empty());
 }
 
+// Each move by code hands the body the transform's angle, whether or not that move turned it.
+TEST(Bodies, EveryMoveByCodeBringsTheAngleItHasThen) {
+  Sim sim(noGravity());
+  td::Object& o = sim.box("Box", {0, 0});
+  const struct {
+    float x, angle;
+    bool turn;
+  } moves[] = {{0, 30, true}, {1, 30, false}, {2, -30, true}, {3, -30, false}, {4, 30, true}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.x);
+    if (m.turn) o.transform().setAngleZ(m.angle);
+    o.transform().setPosition({m.x, 0, 0});
+    sim.steps(1);
+    EXPECT_NEAR(body(o).position().x, m.x, 1e-5f);
+    EXPECT_NEAR(body(o).rotation(), m.angle, 1e-3f);
+  }
+}
+
+// A body below a turned, mirrored, scaled parent is written back the same, bit for bit, whether or
+// not its world pose was read (and so kept) between steps.
+TEST(Bodies, APoseWrittenBelowAParentIsTheSameWhetherOrNotItWasRead) {
+  struct Run {
+    Sim sim;
+    td::Object& root = sim.world.createObject("Root");
+    td::Object& part = sim.box("Part", {1, 2});
+    Run() {
+      root.transform().setPosition({3, -1, 0.5f});
+      root.transform().setLocalRotation(td::Quat::euler(0, 180, -30));
+      root.transform().setLocalScale({2, 0.5f, 1});
+      part.setParent(&root);
+      body(part).setAngularVelocity(90);
+    }
+  };
+  Run read, unread;
+  for (int i = 0; i < 20; ++i) {
+    (void)read.part.transform().worldPose();
+    read.sim.steps(1);
+    unread.sim.steps(1);
+    const td::Transform::Local a = read.part.transform().local(), b = unread.part.transform().local();
+    ASSERT_EQ(std::memcmp(&a.position, &b.position, sizeof a.position), 0) << "step " << i;
+    ASSERT_EQ(std::memcmp(&a.rotation, &b.rotation, sizeof a.rotation), 0) << "step " << i;
+  }
+}
+
 TEST(Bodies, StaticColliderMovedByCodeIsFoundWhereItIsNow) {
   Sim sim;
   td::Object& coin = sim.trigger("Coin", {0, 0}, 0.5f);
@@ -196,6 +241,40 @@ TEST(Bodies, StaticColliderMovedByCodeIsFoundWhereItIsNow) {
   coin.transform().setPosition({20, 0, 0});
   EXPECT_TRUE(sim.physics.overlapPoint({0, 0}).empty());
   ASSERT_EQ(sim.physics.overlapPoint({20, 0}).size(), 1u);
+}
+
+// A move by code reaches the body it was made to, after others left the middle of the list of bodies
+// and on an object with two bodyless colliders (two hidden bodies) as well.
+TEST(Bodies, MovesByCodeReachTheirBodiesAfterOthersLeaveAndWithTwoOnAnObject) {
+  Sim sim;
+  td::Object& a = sim.trigger("A", {0, 0}, 0.5f);
+  td::Object& b = sim.trigger("B", {10, 0}, 0.5f);
+  td::Object& two = sim.trigger("Two", {30, 0}, 0.5f);
+  auto& second = two.addComponent<td::CircleCollider2D>();
+  second.setRadius(0.25f);
+  second.isTrigger = true;
+  td::Object& c = sim.trigger("C", {20, 0}, 0.5f);
+  sim.steps(1);
+  b.setActive(false);  // leaves from the middle: the last one joined takes its place
+  sim.trigger("D", {60, 0}, 0.5f);
+  sim.steps(1);
+  const struct {
+    td::Object* o;
+    float from, to;
+    size_t found;
+  } moves[] = {{&c, 20, -20, 1}, {&two, 30, -30, 2}, {&a, 0, 40, 1}, {&c, -20, 50, 1}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.o->name());
+    m.o->transform().setPosition({m.to, 0, 0});
+    sim.steps(1);
+    EXPECT_TRUE(sim.physics.overlapPoint({m.from, 0}).empty());
+    EXPECT_EQ(sim.physics.overlapPoint({m.to, 0}).size(), m.found);
+  }
+  b.setActive(true);  // back at the end, and found where it is moved to
+  sim.steps(1);
+  b.transform().setPosition({-10, 0, 0});
+  sim.steps(1);
+  EXPECT_EQ(sim.physics.overlapPoint({-10, 0}).size(), 1u);
 }
 
 TEST(Bodies, KinematicMovesAtItsVelocityAndStaticStays) {
