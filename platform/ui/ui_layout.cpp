@@ -40,7 +40,10 @@ UiNode rootNode(const Canvas& c) {
 }
 
 UiNode childNode(const UiNode& parent, const Object& o) {
-  const RectLayout* rl = o.getComponent<RectLayout>();
+  return childNode(parent, o, o.getComponent<RectLayout>());
+}
+
+UiNode childNode(const UiNode& parent, const Object& o, const RectLayout* rl) {
   const Vec2 aMin = rl ? rl->anchorMin : Vec2{0, 0}, aMax = rl ? rl->anchorMax : Vec2{1, 1};
   const Vec2 pivot = rl ? rl->pivot : Vec2{0.5f, 0.5f}, delta = rl ? rl->sizeDelta : Vec2{0, 0};
   const Rect& pr = parent.local;

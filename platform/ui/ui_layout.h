@@ -38,6 +38,8 @@ struct UiNode {
 UiNode rootNode(const Canvas& c);
 /// An object inside its parent's node.
 UiNode childNode(const UiNode& parent, const Object& o);
+/// The same with the object's first RectLayout already found (null: it has none).
+UiNode childNode(const UiNode& parent, const Object& o, const RectLayout* rl);
 /// The canvas and every shown object below it, parents before children (the drawing order). Sliders
 /// show their value on their fill first.
 void layoutCanvas(Canvas& c, std::vector<UiNode>& out);

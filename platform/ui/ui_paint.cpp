@@ -1,4 +1,5 @@
 // The interface overlay: every canvas's graphics, canvas by canvas in sorting order.
+#include <algorithm>
 #include <cstdint>
 #include <typeinfo>
 
@@ -8,7 +9,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_layout.h"
 #include "platform/ui/rect_mask.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui_service.h"
 
 namespace td {
@@ -17,10 +20,10 @@ namespace {
 
 // What a component is to painting depends only on its class, so it is worked out once per class (and
 // thread) and kept by the address of its type information, as typed lookups keep theirs: one look at
-// each component then answers the three questions painting asks of it.
+// each component then answers the questions painting asks of it.
 struct PaintRoles {
   const std::type_info* type = nullptr;
-  bool graphic = false, button = false, mask = false;
+  bool graphic = false, button = false, mask = false, layout = false, slider = false;
 };
 
 PaintRoles rolesOf(Component& c) {
@@ -28,8 +31,12 @@ PaintRoles rolesOf(Component& c) {
   thread_local PaintRoles known[kSize];
   const std::type_info* type = &typeid(c);
   auto workOut = [&] {
-    return PaintRoles{type, dynamic_cast<Graphic*>(&c) != nullptr, dynamic_cast<Button*>(&c) != nullptr,
-                      dynamic_cast<RectMask*>(&c) != nullptr};
+    return PaintRoles{type,
+                      dynamic_cast<Graphic*>(&c) != nullptr,
+                      dynamic_cast<Button*>(&c) != nullptr,
+                      dynamic_cast<RectMask*>(&c) != nullptr,
+                      dynamic_cast<RectLayout*>(&c) != nullptr,
+                      dynamic_cast<Slider*>(&c) != nullptr};
   };
   size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSize;
   for (size_t probe = 0; probe < kSize; ++probe, i = (i + 1) % kSize) {
@@ -39,49 +46,102 @@ PaintRoles rolesOf(Component& c) {
   return workOut();
 }
 
+// Whether the object holds the very components it held when `parts` was made of them.
+template <class Parts>
+bool holdsSame(const Parts& parts, const Object& o) {
+  const auto& comps = o.components();
+  if (comps.size() != parts.size()) return false;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const Component* c = comps[k].get();
+    const auto& p = parts[k];
+    if (c != p.component || &typeid(*c) != p.type || static_cast<const Tracked*>(c)->alive() != p.alive)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+UiService::PaintCache& UiService::paintCacheOf(const Canvas& c) {
+  for (PaintCache& p : paintCaches_)
+    if (p.canvas == &c) return p;
+  paintCaches_.emplace_back().canvas = &c;
+  return paintCaches_.back();
+}
+
+const UiService::PaintNode& UiService::paintNodeAt(size_t i, Object& o, PaintCache& cache) {
+  if (i == cache.nodes.size()) cache.nodes.emplace_back();
+  PaintNode& p = cache.nodes[i];
+  if (p.object == &o && holdsSame(p.parts, o)) return p;
+  p = PaintNode{};
+  p.object = &o;
+  for (const auto& up : o.components()) {
+    Component* part = up.get();
+    const bool alive = static_cast<const Tracked*>(part)->alive();
+    p.parts.push_back({part, &typeid(*part), alive});
+    if (!alive) continue;
+    const PaintRoles roles = rolesOf(*part);
+    if (roles.graphic) p.graphics.push_back(static_cast<Graphic*>(part));
+    if (roles.button && !p.button) p.button = static_cast<const Button*>(part);
+    if (roles.mask && !p.mask) p.mask = static_cast<const RectMask*>(part);
+    if (roles.layout && !p.layout) p.layout = static_cast<const RectLayout*>(part);
+    if (roles.slider && !p.slider) p.slider = static_cast<Slider*>(part);
+  }
+  return p;
+}
+
+// As layoutCanvas, with what each object's components are to the layout taken from the cache.
+void UiService::layoutForPaint(Canvas& c, PaintCache& cache) {
+  nodes_.clear();
+  parents_.clear();
+  if (Slider* s = paintNodeAt(0, c.object(), cache).slider; s && s->isActiveAndEnabled()) s->updateFill();
+  nodes_.push_back(rootNode(c));
+  parents_.push_back(-1);
+  for (auto& ch : c.object().children()) layoutForPaint(*ch, 0, cache);
+}
+
+void UiService::layoutForPaint(Object& o, int parent, PaintCache& cache) {
+  if (!o.activeSelf()) return;
+  const size_t i = nodes_.size();
+  const PaintNode& p = paintNodeAt(i, o, cache);
+  // A slider shows its value before its fill is laid out.
+  if (p.slider && p.slider->isActiveAndEnabled()) p.slider->updateFill();
+  nodes_.push_back(childNode(nodes_[static_cast<size_t>(parent)], o, p.layout));
+  parents_.push_back(parent);
+  for (auto& ch : o.children()) layoutForPaint(*ch, static_cast<int>(i), cache);
+}
 
 void UiService::paint(DrawListBuilder& out) {
   const float screenH = world_.service<RenderService>().screenSize().y;
   sortCanvases(paintCanvases_);
+  std::erase_if(paintCaches_, [this](const PaintCache& p) {
+    return std::none_of(paintCanvases_.begin(), paintCanvases_.end(),
+                        [&p](const CanvasEntry& e) { return e.canvas == p.canvas; });
+  });
   for (const CanvasEntry& e : paintCanvases_) {
     Canvas& c = *e.canvas;
     PaintContext ctx{world_, out, c.scaleFactor(), screenH};
-    layoutCanvas(c, nodes_);
-    // Each node's first button and first mask, and its graphics in component order.
+    PaintCache& cache = paintCacheOf(c);
+    layoutForPaint(c, cache);
+    // Buttons shown on this canvas lend their look to their targets.
     looks_.clear();
     masks_.clear();
-    graphics_.clear();
-    graphicsFrom_.clear();
-    for (const UiNode& n : nodes_) {
-      const Button* button = nullptr;
-      const RectMask* mask = nullptr;
-      graphicsFrom_.push_back(graphics_.size());
-      for (const auto& up : n.object->components()) {
-        Component* part = up.get();
-        if (!static_cast<const Tracked*>(part)->alive()) continue;
-        const PaintRoles roles = rolesOf(*part);
-        if (roles.graphic) graphics_.push_back(static_cast<Graphic*>(part));
-        if (roles.button && !button) button = static_cast<const Button*>(part);
-        if (roles.mask && !mask) mask = static_cast<const RectMask*>(part);
-      }
-      masks_.push_back(mask);
-      // Buttons shown on this canvas lend their look to their targets.
-      if (button && button->enabled())
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+      const PaintNode& p = cache.nodes[i];
+      masks_.push_back(p.mask);
+      if (const Button* button = p.button; button && button->enabled())
         if (const Image* t = button->target()) looks_.emplace_back(t, button);
     }
-    graphicsFrom_.push_back(graphics_.size());
-    maskClips(nodes_, masks_, clips_);
+    maskClips(nodes_, masks_, parents_, clips_);
     for (size_t i = 0; i < nodes_.size(); ++i) {
       const UiNode& n = nodes_[i];
       const size_t first = out.count();
-      for (size_t k = graphicsFrom_[i]; k < graphicsFrom_[i + 1]; ++k) {
-        Graphic& g = *graphics_[k];
-        if (!g.enabled()) continue;
+      for (Graphic* g : cache.nodes[i].graphics) {
+        if (!g->enabled()) continue;
         ctx.look = nullptr;
         for (auto& [target, b] : looks_)
-          if (target == &g) ctx.look = b;
-        g.paint(n, ctx);
+          if (target == g) ctx.look = b;
+        g->paint(n, ctx);
       }
       if (!clips_[i]) continue;
       // Canvas y runs up, the screen's down: the rectangle's top is its max y.

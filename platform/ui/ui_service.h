@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ class Button;
 class Canvas;
 class Graphic;
 class RectMask;
+class Slider;
 class World;
 
 class UiService final : public System {
@@ -68,7 +70,33 @@ class UiService final : public System {
   void sortCanvases(std::vector<CanvasEntry>& out) const;
   Hit hitTest(Vec2 screen);
   Object* worldObjectAt(Vec2 screen);
+
+  // What painting needs of each shown object of a canvas, found among its components once and kept
+  // while the object holds the very same components (same address, class and liveness, in order):
+  // only the numbers they hold are read again each frame.
+  struct PaintPart {
+    const Component* component;
+    const std::type_info* type;
+    bool alive;
+  };
+  struct PaintNode {
+    const Object* object = nullptr;  // compared only, never followed: it may be gone
+    std::vector<PaintPart> parts;
+    const RectLayout* layout = nullptr;
+    Slider* slider = nullptr;
+    const Button* button = nullptr;  // the first one
+    const RectMask* mask = nullptr;  // the first one
+    std::vector<Graphic*> graphics;  // in component order
+  };
+  struct PaintCache {
+    const Canvas* canvas = nullptr;
+    std::vector<PaintNode> nodes;  // by layout order
+  };
   void paint(DrawListBuilder& out);
+  PaintCache& paintCacheOf(const Canvas& c);
+  void layoutForPaint(Canvas& c, PaintCache& cache);
+  void layoutForPaint(Object& o, int parent, PaintCache& cache);
+  const PaintNode& paintNodeAt(size_t i, Object& o, PaintCache& cache);
 
   World& world_;
   std::vector<CanvasEntry> canvases_;
@@ -79,8 +107,8 @@ class UiService final : public System {
   std::vector<CanvasEntry> paintCanvases_;
   std::vector<std::pair<const Graphic*, const Button*>> looks_;
   std::vector<const RectMask*> masks_;  // each node's first mask, or null
-  std::vector<Graphic*> graphics_;      // every node's graphics, node by node
-  std::vector<size_t> graphicsFrom_;    // where each node's begin in graphics_, and the end
+  std::vector<int> parents_;            // each painted node's parent in nodes_, -1 for the canvas
+  std::vector<PaintCache> paintCaches_;
   Handle<Button> pressed_;
   bool overPressed_ = false;
   bool pressOnInterface_ = false;

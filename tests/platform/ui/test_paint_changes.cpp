@@ -1,0 +1,156 @@
+// Painting keeps what it found among each object's components from frame to frame: every change game
+// code makes to what is shown must still reach the very next frame's list.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/image.h"
+#include "platform/ui/rect_layout.h"
+#include "platform/ui/text.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using Kind = td::DrawCommand::Kind;
+
+const td::Color kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1}, kRed{1, 0, 0, 1};
+
+// A blue panel with a caption, a half-filled green bar, and an empty box; painted for a few frames
+// first so that whatever painting keeps is warm.
+std::unique_ptr<td::World> makeScene() {
+  auto w = uitest::makeWorld();
+  rendertest::load(*w, R"({"objects":[
+      {"name":"Ui","components":[{"type":"Canvas"}],"children":[
+        {"name":"Panel","components":[{"type":"RectLayout","sizeDelta":[400,200]},{"type":"Image","color":"#0000FF"}],
+         "children":[{"name":"Caption","components":[{"type":"Text","text":"Go"}]}]},
+        {"name":"Bar","position":[0,-300],"components":[{"type":"RectLayout","sizeDelta":[200,20]},
+          {"type":"Image","color":"#00FF00","imageType":"filled","fillAmount":0.5}]},
+        {"name":"Box","position":[0,300],"components":[{"type":"RectLayout","sizeDelta":[50,50]}]}]}]})");
+  for (int i = 0; i < 3; ++i) w->frame(0.02);
+  return w;
+}
+
+const td::DrawCommand* rectOf(const td::DrawList& l, td::Color c) {
+  for (const td::DrawCommand& d : l.commands)
+    if (d.kind == Kind::Rect && d.color == c) return &d;
+  return nullptr;
+}
+const td::DrawCommand* textOf(const td::DrawList& l, const std::string& s) {
+  for (const td::DrawCommand& d : l.commands)
+    if (d.kind == Kind::Text && d.text == s) return &d;
+  return nullptr;
+}
+
+TEST(PaintChanges, EachChangeShowsInTheNextFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(td::World&)> change;
+    std::function<void(const td::DrawList& before, const td::DrawList& after)> check;
+  };
+  auto image = [](td::World& w, const char* path) { return w.find(path)->getComponent<td::Image>(); };
+  const Case cases[] = {
+      {"text", [](td::World& w) { w.find("Ui/Panel/Caption")->getComponent<td::Text>()->setText("Stop"); },
+       [](const td::DrawList&, const td::DrawList& l) {
+         EXPECT_TRUE(textOf(l, "Stop"));
+         EXPECT_FALSE(textOf(l, "Go"));
+       }},
+      {"colour", [&](td::World& w) { image(w, "Ui/Panel")->setColor(kRed); },
+       [](const td::DrawList&, const td::DrawList& l) {
+         EXPECT_TRUE(rectOf(l, kRed));
+         EXPECT_FALSE(rectOf(l, kBlue));
+       }},
+      {"fill", [&](td::World& w) { image(w, "Ui/Bar")->setFillAmount(0.25f); },
+       [](const td::DrawList& b, const td::DrawList& l) {
+         ASSERT_TRUE(rectOf(l, kGreen));
+         EXPECT_FLOAT_EQ(rectOf(l, kGreen)->size.x, rectOf(b, kGreen)->size.x * 0.5f);
+       }},
+      {"anchor",
+       [](td::World& w) {
+         auto* r = w.find("Ui/Panel")->getComponent<td::RectLayout>();
+         r->anchorMin = r->anchorMax = {0, 0};
+       },
+       [](const td::DrawList& b, const td::DrawList& l) {
+         ASSERT_TRUE(rectOf(l, kBlue));
+         EXPECT_LT(rectOf(l, kBlue)->center.x, rectOf(b, kBlue)->center.x);
+         // The caption goes along with its parent.
+         EXPECT_LT(textOf(l, "Go")->a.x, textOf(b, "Go")->a.x);
+       }},
+      {"position",
+       [](td::World& w) {
+         w.find("Ui/Panel/Caption")->transform().setLocalPosition({100, 0, 0});
+       },
+       [](const td::DrawList& b, const td::DrawList& l) {
+         EXPECT_GT(textOf(l, "Go")->a.x, textOf(b, "Go")->a.x);
+       }},
+      {"inactive", [](td::World& w) { w.find("Ui/Panel")->setActive(false); },
+       [](const td::DrawList&, const td::DrawList& l) {
+         EXPECT_FALSE(rectOf(l, kBlue));
+         EXPECT_FALSE(textOf(l, "Go"));
+         EXPECT_TRUE(rectOf(l, kGreen));
+       }},
+      {"disabled", [&](td::World& w) { image(w, "Ui/Panel")->setEnabled(false); },
+       [](const td::DrawList&, const td::DrawList& l) {
+         EXPECT_FALSE(rectOf(l, kBlue));
+         EXPECT_TRUE(textOf(l, "Go"));
+       }},
+      {"graphic added", [](td::World& w) { w.find("Ui/Box")->addComponent<td::Image>().setColor(kRed); },
+       [](const td::DrawList& b, const td::DrawList& l) {
+         EXPECT_TRUE(rectOf(l, kRed));
+         EXPECT_EQ(l.commands.size(), b.commands.size() + 1);
+       }},
+      {"graphic destroyed", [&](td::World& w) { w.destroy(image(w, "Ui/Panel")); },
+       [](const td::DrawList&, const td::DrawList& l) {
+         EXPECT_FALSE(rectOf(l, kBlue));
+         EXPECT_TRUE(textOf(l, "Go"));
+       }},
+      {"layout destroyed",
+       [](td::World& w) { w.destroy(w.find("Ui/Panel")->getComponent<td::RectLayout>()); },
+       [](const td::DrawList& b, const td::DrawList& l) {
+         // Without its layout the panel covers the whole canvas.
+         ASSERT_TRUE(rectOf(l, kBlue));
+         EXPECT_GT(rectOf(l, kBlue)->size.x, rectOf(b, kBlue)->size.x);
+       }},
+      {"object added",
+       [](td::World& w) {
+         td::Object& o = w.createObject("Extra", w.find("Ui/Box"));
+         o.addComponent<td::Text>().setText("New");
+       },
+       [](const td::DrawList&, const td::DrawList& l) { EXPECT_TRUE(textOf(l, "New")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = makeScene();
+    const td::DrawList before = rendertest::drawn(*w);
+    ASSERT_TRUE(rectOf(before, kBlue));
+    ASSERT_TRUE(textOf(before, "Go"));
+    c.change(*w);
+    w->frame(0.02);
+    c.check(before, rendertest::drawn(*w));
+  }
+}
+
+// Turning a panel off and on again, or swapping what it shows, leaves nothing behind.
+TEST(PaintChanges, BackAsBeforeOnceUndone) {
+  auto w = makeScene();
+  const td::DrawList before = rendertest::drawn(*w);
+  td::Object* panel = w->find("Ui/Panel");
+  panel->setActive(false);
+  w->frame(0.02);
+  panel->setActive(true);
+  w->frame(0.02);
+  ASSERT_EQ(rendertest::drawn(*w).commands.size(), before.commands.size());
+  w->destroy(panel->getComponent<td::Image>());
+  w->frame(0.02);
+  panel->addComponent<td::Image>().setColor(kBlue);
+  w->frame(0.02);
+  const td::DrawList& after = rendertest::drawn(*w);
+  ASSERT_EQ(after.commands.size(), before.commands.size());
+  for (size_t i = 0; i < after.commands.size(); ++i) {
+    EXPECT_EQ(after.commands[i].kind, before.commands[i].kind) << i;
+    EXPECT_EQ(after.commands[i].center, before.commands[i].center) << i;
+    EXPECT_EQ(after.commands[i].color, before.commands[i].color) << i;
+  }
+}
+
+}  // namespace
