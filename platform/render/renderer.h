@@ -39,6 +39,8 @@ class DrawListBuilder {
   DrawListBuilder& operator=(const DrawListBuilder&) = delete;
   /// A fresh command of this kind, with every other field at its default.
   DrawCommand& add(DrawCommand::Kind kind);
+  /// A copy of a command made earlier.
+  void append(const DrawCommand& c);
   DrawList& list() { return list_; }
   /// The number of commands added so far; the newest is at count() - 1.
   size_t count() const { return used_; }

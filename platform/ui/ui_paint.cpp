@@ -1,6 +1,10 @@
 // The interface overlay: every canvas's graphics, canvas by canvas in sorting order.
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include "platform/core/world.h"
@@ -44,6 +48,23 @@ PaintRoles rolesOf(Component& c) {
     if (!known[i].type) return known[i] = workOut();
   }
   return workOut();
+}
+
+// Equal to the bit, so that a value that only compares equal (-0 and 0) still counts as a change.
+bool sameBits(float a, float b) {
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+bool sameBits(const UiNode& a, const UiNode& b) {
+  static_assert(std::is_standard_layout_v<UiNode>);
+  constexpr size_t from = offsetof(UiNode, toCanvas), to = offsetof(UiNode, angle) + sizeof(float);
+  static_assert(to - from == 13 * sizeof(float), "the layout's numbers lie together");
+  return a.object == b.object && std::memcmp(reinterpret_cast<const char*>(&a) + from,
+                                             reinterpret_cast<const char*>(&b) + from, to - from) == 0;
+}
+bool sameBits(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+  static_assert(sizeof(Rect) == 4 * sizeof(float));
+  if (!a || !b) return !a && !b;
+  return std::memcmp(&*a, &*b, sizeof(Rect)) == 0;
 }
 
 // Whether the object holds the very components it held when `parts` was made of them.
@@ -112,7 +133,8 @@ void UiService::layoutForPaint(Object& o, int parent, PaintCache& cache) {
 }
 
 void UiService::paint(DrawListBuilder& out) {
-  const float screenH = world_.service<RenderService>().screenSize().y;
+  RenderService& render = world_.service<RenderService>();
+  const float screenH = render.screenSize().y;
   sortCanvases(paintCanvases_);
   std::erase_if(paintCaches_, [this](const PaintCache& p) {
     return std::none_of(paintCanvases_.begin(), paintCanvases_.end(),
@@ -123,36 +145,80 @@ void UiService::paint(DrawListBuilder& out) {
     PaintContext ctx{world_, out, c.scaleFactor(), screenH};
     PaintCache& cache = paintCacheOf(c);
     layoutForPaint(c, cache);
+    // Commands painted for another scale, screen or text measure are all painted anew.
+    const uint64_t metrics = render.textMetricsVersion();
+    const bool sameView =
+        sameBits(cache.scale, ctx.scale) && sameBits(cache.screenHeight, screenH) && cache.metrics == metrics;
+    cache.scale = ctx.scale;
+    cache.screenHeight = screenH;
+    cache.metrics = metrics;
     // Buttons shown on this canvas lend their look to their targets.
     looks_.clear();
     masks_.clear();
+    bool masked = false;
     for (size_t i = 0; i < nodes_.size(); ++i) {
       const PaintNode& p = cache.nodes[i];
       masks_.push_back(p.mask);
+      masked = masked || p.mask;
       if (const Button* button = p.button; button && button->enabled())
         if (const Image* t = button->target()) looks_.emplace_back(t, button);
     }
-    maskClips(nodes_, masks_, parents_, clips_);
+    if (masked)
+      maskClips(nodes_, masks_, parents_, clips_);
+    else
+      clips_.assign(nodes_.size(), std::nullopt);
+    auto lookOf = [this](const Graphic* g) {
+      const Button* look = nullptr;
+      for (auto& [target, b] : looks_)
+        if (target == g) look = b;
+      return look;
+    };
     for (size_t i = 0; i < nodes_.size(); ++i) {
       const UiNode& n = nodes_[i];
+      PaintNode& p = cache.nodes[i];
+      key_.clear();
+      bool keyed = true;
+      for (const Graphic* g : p.graphics) {
+        const bool on = g->enabled();
+        key_.add(on);
+        if (!on) continue;
+        ctx.look = lookOf(g);
+        key_.add(static_cast<const void*>(ctx.look));
+        if (!g->paintKey(ctx, key_)) {
+          keyed = false;
+          break;
+        }
+      }
+      if (keyed && p.painted && sameView && sameBits(p.node, n) && sameBits(p.clip, clips_[i]) &&
+          p.key == key_) {
+        for (const DrawCommand& d : p.commands) out.append(d);
+        continue;
+      }
       const size_t first = out.count();
-      for (Graphic* g : cache.nodes[i].graphics) {
+      for (Graphic* g : p.graphics) {
         if (!g->enabled()) continue;
-        ctx.look = nullptr;
-        for (auto& [target, b] : looks_)
-          if (target == g) ctx.look = b;
+        ctx.look = lookOf(g);
         g->paint(n, ctx);
       }
-      if (!clips_[i]) continue;
-      // Canvas y runs up, the screen's down: the rectangle's top is its max y.
-      const Vec2 a = ctx.toScreen({clips_[i]->min.x, clips_[i]->max.y});
-      const Vec2 b = ctx.toScreen({clips_[i]->max.x, clips_[i]->min.y});
-      for (size_t k = first; k < out.count(); ++k) {
-        DrawCommand& d = out.at(k);
-        d.clipped = true;
-        d.clipMin = a;
-        d.clipMax = b;
+      if (clips_[i]) {
+        // Canvas y runs up, the screen's down: the rectangle's top is its max y.
+        const Vec2 a = ctx.toScreen({clips_[i]->min.x, clips_[i]->max.y});
+        const Vec2 b = ctx.toScreen({clips_[i]->max.x, clips_[i]->min.y});
+        for (size_t k = first; k < out.count(); ++k) {
+          DrawCommand& d = out.at(k);
+          d.clipped = true;
+          d.clipMin = a;
+          d.clipMax = b;
+        }
       }
+      p.painted = keyed;
+      if (!keyed) continue;
+      p.node = n;
+      p.clip = clips_[i];
+      std::swap(p.key, key_);
+      const auto from = out.list().commands.begin();
+      p.commands.assign(from + static_cast<std::ptrdiff_t>(first),
+                        from + static_cast<std::ptrdiff_t>(out.count()));
     }
   }
 }

@@ -26,6 +26,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/system.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/paint_key.h"
 #include "platform/ui/ui_layout.h"
 
 namespace td {
@@ -87,10 +88,18 @@ class UiService final : public System {
     const Button* button = nullptr;  // the first one
     const RectMask* mask = nullptr;  // the first one
     std::vector<Graphic*> graphics;  // in component order
+    // What it painted last, and from what: drawn again while all of it is the same.
+    bool painted = false;  // and every graphic gave its key
+    UiNode node;
+    std::optional<Rect> clip;
+    PaintKey key;
+    std::vector<DrawCommand> commands;
   };
   struct PaintCache {
     const Canvas* canvas = nullptr;
     std::vector<PaintNode> nodes;  // by layout order
+    float scale = 0, screenHeight = 0;
+    uint64_t metrics = 0;
   };
   void paint(DrawListBuilder& out);
   PaintCache& paintCacheOf(const Canvas& c);
@@ -109,6 +118,7 @@ class UiService final : public System {
   std::vector<const RectMask*> masks_;  // each node's first mask, or null
   std::vector<int> parents_;            // each painted node's parent in nodes_, -1 for the canvas
   std::vector<PaintCache> paintCaches_;
+  PaintKey key_;  // the node's being painted
   Handle<Button> pressed_;
   bool overPressed_ = false;
   bool pressOnInterface_ = false;

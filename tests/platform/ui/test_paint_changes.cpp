@@ -16,17 +16,41 @@ using Kind = td::DrawCommand::Kind;
 
 const td::Color kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1}, kRed{1, 0, 0, 1};
 
+// A graphic of a game's own that says nothing of what it paints from: painted every frame.
+class Glow final : public td::Graphic {
+  TD_COMPONENT(Glow)
+ public:
+  td::Color color = kRed;
+  void paint(const td::UiNode& node, td::PaintContext& ctx) override {
+    td::DrawCommand& d = ctx.out.add(Kind::Rect);
+    d.center = ctx.toScreen(node.toCanvas.apply(node.local.center()));
+    d.size = node.local.size() * ctx.scale;
+    d.color = color;
+  }
+};
+void Glow::reflect(td::Reflect<Glow>&) {}
+TD_DEFINE_COMPONENT(Glow)
+
+class WideMetrics final : public td::TextMetrics {
+ public:
+  float width(const std::string& text, float sizePx) const override {
+    return 2 * td::TextMetrics::width(text, sizePx);
+  }
+};
+
 // A blue panel with a caption, a half-filled green bar, and an empty box; painted for a few frames
 // first so that whatever painting keeps is warm.
 std::unique_ptr<td::World> makeScene() {
   auto w = uitest::makeWorld();
+  w->types().add<Glow>();
   rendertest::load(*w, R"({"objects":[
       {"name":"Ui","components":[{"type":"Canvas"}],"children":[
         {"name":"Panel","components":[{"type":"RectLayout","sizeDelta":[400,200]},{"type":"Image","color":"#0000FF"}],
          "children":[{"name":"Caption","components":[{"type":"Text","text":"Go"}]}]},
         {"name":"Bar","position":[0,-300],"components":[{"type":"RectLayout","sizeDelta":[200,20]},
           {"type":"Image","color":"#00FF00","imageType":"filled","fillAmount":0.5}]},
-        {"name":"Box","position":[0,300],"components":[{"type":"RectLayout","sizeDelta":[50,50]}]}]}]})");
+        {"name":"Box","position":[0,300],"components":[{"type":"RectLayout","sizeDelta":[50,50]}]},
+        {"name":"Spot","position":[300,300],"components":[{"type":"RectLayout","sizeDelta":[10,10]},{"type":"Glow"}]}]}]})");
   for (int i = 0; i < 3; ++i) w->frame(0.02);
   return w;
 }
@@ -110,6 +134,28 @@ TEST(PaintChanges, EachChangeShowsInTheNextFrame) {
          // Without its layout the panel covers the whole canvas.
          ASSERT_TRUE(rectOf(l, kBlue));
          EXPECT_GT(rectOf(l, kBlue)->size.x, rectOf(b, kBlue)->size.x);
+       }},
+      {"sprite", [&](td::World& w) { image(w, "Ui/Panel")->setSprite(td::Sprite("sprites/coin.svg")); },
+       [](const td::DrawList&, const td::DrawList& l) {
+         EXPECT_FALSE(rectOf(l, kBlue));
+         bool found = false;
+         for (const td::DrawCommand& d : l.commands) found = found || d.image == "sprites/coin.svg";
+         EXPECT_TRUE(found);
+       }},
+      {"text measure",
+       [](td::World& w) { w.service<td::RenderService>().setTextMetrics(std::make_unique<WideMetrics>()); },
+       [](const td::DrawList& b, const td::DrawList& l) {
+         EXPECT_LT(textOf(l, "Go")->a.x, textOf(b, "Go")->a.x);
+       }},
+      {"own graphic", [](td::World& w) { w.find("Ui/Spot")->getComponent<Glow>()->color = kGreen; },
+       [](const td::DrawList& b, const td::DrawList& l) {
+         // The bar is green too: one more green rectangle than before.
+         auto greens = [](const td::DrawList& list) {
+           int n = 0;
+           for (const td::DrawCommand& d : list.commands) n += d.kind == Kind::Rect && d.color == kGreen;
+           return n;
+         };
+         EXPECT_EQ(greens(l), greens(b) + 1);
        }},
       {"object added",
        [](td::World& w) {
