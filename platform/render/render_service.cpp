@@ -71,6 +71,7 @@ RenderView RenderService::view() {
   }
   v.cosA = std::cos(v.cameraAngle * kDeg2Rad);
   v.sinA = std::sin(v.cameraAngle * kDeg2Rad);
+  v.upright();
   return v;
 }
 

@@ -2,6 +2,8 @@
 // particles): their sorting keys and the view they draw with.
 #pragma once
 
+#include <cmath>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/render/draw_list.h"
@@ -27,6 +29,26 @@ struct RenderView {
   bool visible(Vec2 center, float radius) const {
     return center.x + radius >= 0 && center.y + radius >= 0 && center.x - radius <= screen.x &&
            center.y - radius <= screen.y;
+  }
+
+  // Half the screen in world units, for an upright camera with a scale (see upright()); negative when
+  // not worked out.
+  Vec2 worldHalf{-1, -1};
+  /// Works out worldHalf once the other fields are set.
+  void upright() {
+    if (cosA == 1 && sinA == 0 && pixelsPerUnit > 0)
+      worldHalf = {screen.x * 0.5f / pixelsPerUnit, screen.y * 0.5f / pixelsPerUnit};
+    else
+      worldHalf = {-1, -1};
+  }
+  /// Whether a circle around a world point of `reach` world units plus one pixel is certainly off the
+  /// screen: never for a point that visible(toPixels(point), reach * pixelsPerUnit + 1) would keep.
+  /// Compared in world units where it can be (an upright camera), with room to spare for rounding.
+  bool surelyOffScreen(Vec2 world, float reach) const {
+    if (worldHalf.x < 0) return !visible(toPixels(world), reach * pixelsPerUnit + 1);
+    const float slack = 2 / pixelsPerUnit;
+    return std::abs(world.x - camera.x) > (worldHalf.x + reach) * 1.00001f + slack ||
+           std::abs(world.y - camera.y) > (worldHalf.y + reach) * 1.00001f + slack;
   }
 };
 

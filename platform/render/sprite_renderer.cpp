@@ -54,10 +54,9 @@ const SpriteRenderer::Axes& SpriteRenderer::newAxes(const Quat& rot, Vec3 scale)
 void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
   if (sprite_.empty() || color_.a <= 0) return;
   const Transform::WorldPose& pose = transform().worldPose();
-  // One pixel to spare for rounding: this circle holds the one tested below.
+  // The reach circle holds the one tested below.
   if (reach_.units >= 0 && reach_.scaleX == pose.scale.x && reach_.scaleY == pose.scale.y &&
-      reach_.mode == drawMode &&
-      !view.visible(view.toPixels(pose.position.xy()), reach_.units * view.pixelsPerUnit + 1))
+      reach_.mode == drawMode && view.surelyOffScreen(pose.position.xy(), reach_.units))
     return;
   Vec2 own;
   float u0, v0, u1, v1;

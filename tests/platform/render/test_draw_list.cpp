@@ -199,6 +199,46 @@ TEST(DrawListCulling, SpritesOutOfViewMakeNoCommandAndPartlySeenOnesDo) {
   }
 }
 
+// The quick test a sprite takes before anything else may only drop what the pixel test would: swept
+// across each edge of the screen, near and far from the origin, upright and turned.
+TEST(DrawListCulling, TheWorldUnitTestDropsNothingThePixelTestKeeps) {
+  struct Case {
+    td::Vec2 camera;
+    float angle, pixelsPerUnit;
+  } cases[] = {{{0, 0}, 0, 108}, {{12345.5f, -678.25f}, 0, 108}, {{3, 1}, 0, 7.5f}, {{0, 0}, 30, 108}};
+  for (const Case& c : cases) {
+    td::RenderView v;
+    v.camera = c.camera;
+    v.cameraAngle = c.angle;
+    v.pixelsPerUnit = c.pixelsPerUnit;
+    v.cosA = std::cos(c.angle * td::kDeg2Rad);
+    v.sinA = std::sin(c.angle * td::kDeg2Rad);
+    v.upright();
+    EXPECT_EQ(v.worldHalf.x >= 0, c.angle == 0);
+    int dropped = 0;
+    for (float reach : {0.0f, 0.37f, 4.0f, 250.0f})
+      for (int side = 0; side < 4; ++side)
+        for (int k = -400; k <= 400; ++k) {
+          // Points about the edge's line, a hundredth of a pixel apart, and along it.
+          const float across = static_cast<float>(k) * 0.01f / c.pixelsPerUnit;
+          const float edgeX = 960 / c.pixelsPerUnit + reach, edgeY = 540 / c.pixelsPerUnit + reach;
+          const td::Vec2 d = side == 0   ? td::Vec2{edgeX + across, static_cast<float>(k) * 0.003f}
+                             : side == 1 ? td::Vec2{-edgeX - across, 0.5f}
+                             : side == 2 ? td::Vec2{0.25f, edgeY + across}
+                                         : td::Vec2{-1, -edgeY - across};
+          const td::Vec2 p = c.camera + d;
+          const bool kept = v.visible(v.toPixels(p), reach * v.pixelsPerUnit + 1);
+          const bool off = v.surelyOffScreen(p, reach);
+          ASSERT_FALSE(off && kept) << "at " << p.x << ", " << p.y << " reach " << reach;
+          dropped += off;
+        }
+    // Well past the edges it does drop them.
+    EXPECT_GT(dropped, 0);
+    EXPECT_TRUE(v.surelyOffScreen(c.camera + td::Vec2{40 * 960 / c.pixelsPerUnit, 0}, 1));
+    EXPECT_FALSE(v.surelyOffScreen(c.camera, 0));
+  }
+}
+
 // A window draws the camera between its poses at the last two steps, as it draws moving bodies.
 TEST(CameraBetweenSteps, TheViewIsPartWayToWhereTheCameraStepped) {
   auto world = rendertest::makeWorld();
