@@ -90,7 +90,7 @@ UiService::PaintCache& UiService::paintCacheOf(const Canvas& c) {
   return paintCaches_.back();
 }
 
-const UiService::PaintNode& UiService::paintNodeAt(size_t i, Object& o, PaintCache& cache) {
+UiService::PaintNode& UiService::paintNodeAt(size_t i, Object& o, PaintCache& cache) {
   if (i == cache.nodes.size()) cache.nodes.emplace_back();
   PaintNode& p = cache.nodes[i];
   if (p.object == &o && holdsSame(p.parts, o)) return p;
@@ -111,30 +111,44 @@ const UiService::PaintNode& UiService::paintNodeAt(size_t i, Object& o, PaintCac
   return p;
 }
 
-// As layoutCanvas, with what each object's components are to the layout taken from the cache.
-void UiService::layoutForPaint(Canvas& c, PaintCache& cache) {
+// As layoutCanvas, with what each object's components are to the layout taken from the cache, and the
+// layout of each node kept while it and those above it are worked out from the same values.
+void UiService::layoutForPaint(Canvas& c, Vec2 size, PaintCache& cache) {
   nodes_.clear();
   parents_.clear();
-  if (Slider* s = paintNodeAt(0, c.object(), cache).slider; s && s->isActiveAndEnabled()) s->updateFill();
-  nodes_.push_back(rootNode(c));
+  PaintNode& p = paintNodeAt(0, c.object(), cache);
+  if (Slider* s = p.slider; s && s->isActiveAndEnabled()) s->updateFill();
+  const UiNode root = rootNode(c, size);
+  const bool same = p.laidOut && sameBits(root, p.laid);
+  p.laid = root;
+  p.laidOut = true;
+  nodes_.push_back(root);
   parents_.push_back(-1);
-  for (auto& ch : c.object().children()) layoutForPaint(*ch, 0, cache);
+  for (auto& ch : c.object().children()) layoutForPaint(*ch, 0, same, cache);
 }
 
-void UiService::layoutForPaint(Object& o, int parent, PaintCache& cache) {
+void UiService::layoutForPaint(Object& o, int parent, bool parentSame, PaintCache& cache) {
   if (!o.activeSelf()) return;
   const size_t i = nodes_.size();
-  const PaintNode& p = paintNodeAt(i, o, cache);
+  PaintNode& p = paintNodeAt(i, o, cache);
   // A slider shows its value before its fill is laid out.
   if (p.slider && p.slider->isActiveAndEnabled()) p.slider->updateFill();
-  nodes_.push_back(childNode(nodes_[static_cast<size_t>(parent)], o, p.layout));
+  const LayoutInputs in = LayoutInputs::of(o, p.layout);
+  const bool same = parentSame && p.laidOut && in.sameBits(p.inputs);
+  if (!same) {
+    p.laid = childNode(nodes_[static_cast<size_t>(parent)], o, in);
+    p.inputs = in;
+    p.laidOut = true;
+  }
+  nodes_.push_back(p.laid);
   parents_.push_back(parent);
-  for (auto& ch : o.children()) layoutForPaint(*ch, static_cast<int>(i), cache);
+  for (auto& ch : o.children()) layoutForPaint(*ch, static_cast<int>(i), same, cache);
 }
 
 void UiService::paint(DrawListBuilder& out) {
   RenderService& render = world_.service<RenderService>();
-  const float screenH = render.screenSize().y;
+  const Vec2 screen = render.screenSize();
+  const float screenH = screen.y;
   sortCanvases(paintCanvases_);
   std::erase_if(paintCaches_, [this](const PaintCache& p) {
     return std::none_of(paintCanvases_.begin(), paintCanvases_.end(),
@@ -144,7 +158,7 @@ void UiService::paint(DrawListBuilder& out) {
     Canvas& c = *e.canvas;
     PaintContext ctx{world_, out, c.scaleFactor(), screenH};
     PaintCache& cache = paintCacheOf(c);
-    layoutForPaint(c, cache);
+    layoutForPaint(c, screen / ctx.scale, cache);
     // Commands painted for another scale, screen or text measure are all painted anew.
     const uint64_t metrics = render.textMetricsVersion();
     const bool sameView =

@@ -88,6 +88,10 @@ class UiService final : public System {
     const Button* button = nullptr;  // the first one
     const RectMask* mask = nullptr;  // the first one
     std::vector<Graphic*> graphics;  // in component order
+    // Its layout as last worked out, and from what: kept while that and the parent's stay the same.
+    bool laidOut = false;
+    LayoutInputs inputs;
+    UiNode laid;
     // What it painted last, and from what: drawn again while all of it is the same.
     bool painted = false;  // and every graphic gave its key
     UiNode node;
@@ -103,9 +107,9 @@ class UiService final : public System {
   };
   void paint(DrawListBuilder& out);
   PaintCache& paintCacheOf(const Canvas& c);
-  void layoutForPaint(Canvas& c, PaintCache& cache);
-  void layoutForPaint(Object& o, int parent, PaintCache& cache);
-  const PaintNode& paintNodeAt(size_t i, Object& o, PaintCache& cache);
+  void layoutForPaint(Canvas& c, Vec2 size, PaintCache& cache);
+  void layoutForPaint(Object& o, int parent, bool parentSame, PaintCache& cache);
+  PaintNode& paintNodeAt(size_t i, Object& o, PaintCache& cache);
 
   World& world_;
   std::vector<CanvasEntry> canvases_;

@@ -107,6 +107,21 @@ TEST(PaintChanges, EachChangeShowsInTheNextFrame) {
        [](const td::DrawList& b, const td::DrawList& l) {
          EXPECT_GT(textOf(l, "Go")->a.x, textOf(b, "Go")->a.x);
        }},
+      {"turned",
+       [](td::World& w) { w.find("Ui/Panel")->transform().setLocalRotation(td::Quat::aroundZ(30)); },
+       [](const td::DrawList&, const td::DrawList& l) {
+         ASSERT_TRUE(rectOf(l, kBlue));
+         EXPECT_NEAR(rectOf(l, kBlue)->angle, 30, 1e-4);
+       }},
+      {"parent scaled",
+       [](td::World& w) {
+         w.find("Ui/Panel")->transform().setLocalScale({0.5f, 0.5f, 1});
+       },
+       [](const td::DrawList& b, const td::DrawList& l) {
+         ASSERT_TRUE(rectOf(l, kBlue));
+         EXPECT_FLOAT_EQ(rectOf(l, kBlue)->size.x, rectOf(b, kBlue)->size.x * 0.5f);
+         EXPECT_LT(textOf(l, "Go")->size1, textOf(b, "Go")->size1);
+       }},
       {"inactive", [](td::World& w) { w.find("Ui/Panel")->setActive(false); },
        [](const td::DrawList&, const td::DrawList& l) {
          EXPECT_FALSE(rectOf(l, kBlue));
