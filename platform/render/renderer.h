@@ -31,24 +31,28 @@ struct RenderView {
            center.y - radius <= screen.y;
   }
 
-  // Half the screen in world units, for an upright camera with a scale (see upright()); negative when
+  // Half the screen in world units for an upright camera with a scale (see upright()), widened by
+  // the room the quick test leaves for rounding: two pixels and a hundred-thousandth; negative when
   // not worked out.
   Vec2 worldHalf{-1, -1};
+  static constexpr float kSpare = 1.00001f;
   /// Works out worldHalf once the other fields are set.
   void upright() {
-    if (cosA == 1 && sinA == 0 && pixelsPerUnit > 0)
-      worldHalf = {screen.x * 0.5f / pixelsPerUnit, screen.y * 0.5f / pixelsPerUnit};
-    else
+    if (cosA == 1 && sinA == 0 && pixelsPerUnit > 0) {
+      const float slack = 2 / pixelsPerUnit;
+      worldHalf = {screen.x * 0.5f / pixelsPerUnit * kSpare + slack,
+                   screen.y * 0.5f / pixelsPerUnit * kSpare + slack};
+    } else {
       worldHalf = {-1, -1};
+    }
   }
   /// Whether a circle around a world point of `reach` world units plus one pixel is certainly off the
   /// screen: never for a point that visible(toPixels(point), reach * pixelsPerUnit + 1) would keep.
-  /// Compared in world units where it can be (an upright camera), with room to spare for rounding.
+  /// Compared in world units where it can be (an upright camera).
   bool surelyOffScreen(Vec2 world, float reach) const {
     if (worldHalf.x < 0) return !visible(toPixels(world), reach * pixelsPerUnit + 1);
-    const float slack = 2 / pixelsPerUnit;
-    return std::abs(world.x - camera.x) > (worldHalf.x + reach) * 1.00001f + slack ||
-           std::abs(world.y - camera.y) > (worldHalf.y + reach) * 1.00001f + slack;
+    const float r = reach * kSpare;
+    return std::abs(world.x - camera.x) > worldHalf.x + r || std::abs(world.y - camera.y) > worldHalf.y + r;
   }
 };
 

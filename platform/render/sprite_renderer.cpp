@@ -58,6 +58,10 @@ void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
   if (reach_.units >= 0 && reach_.scaleX == pose.scale.x && reach_.scaleY == pose.scale.y &&
       reach_.mode == drawMode && view.surelyOffScreen(pose.position.xy(), reach_.units))
     return;
+  draw(view, pose, out);
+}
+
+void SpriteRenderer::draw(const RenderView& view, const Transform::WorldPose& pose, DrawListBuilder& out) {
   Vec2 own;
   float u0, v0, u1, v1;
   try {
