@@ -20,14 +20,6 @@ DrawCommand& DrawListBuilder::add(DrawCommand::Kind kind) {
   return c;
 }
 
-void DrawListBuilder::append(const DrawCommand& c) {
-  if (used_ == list_.commands.size())
-    list_.commands.push_back(c);
-  else
-    list_.commands[used_] = c;  // keeps the memory of the text
-  ++used_;
-}
-
 void Renderer::onEnabled() {
   world().service<RenderService>().add(this);
 }

@@ -66,7 +66,17 @@ class DrawListBuilder {
   /// A fresh command of this kind, with every other field at its default.
   DrawCommand& add(DrawCommand::Kind kind);
   /// A copy of a command made earlier.
-  void append(const DrawCommand& c);
+  void append(const DrawCommand& c) {
+    if (used_ == list_.commands.size()) {
+      list_.commands.push_back(c);
+    } else {
+      DrawCommand& d = list_.commands[used_];
+      static_cast<DrawCommandFields&>(d) = c;
+      // Most commands have no text; the slot keeps the memory of one it had.
+      if (!c.text.empty() || !d.text.empty()) d.text = c.text;
+    }
+    ++used_;
+  }
   DrawList& list() { return list_; }
   /// The number of commands added so far; the newest is at count() - 1.
   size_t count() const { return used_; }

@@ -262,3 +262,35 @@ TEST(CameraBetweenSteps, TheViewIsPartWayToWhereTheCameraStepped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copies land in slots that last frame's commands left, text or none.
+TEST(DrawListBuilder, AppendedCopiesReplaceWhatTheSlotHeld) {
+  td::DrawList list;
+  td::DrawCommand withText, plain;
+  withText.kind = Kind::Text;
+  withText.text = "Coins 12";
+  plain.kind = Kind::Rect;
+  plain.color = td::Color::red();
+  {
+    td::DrawListBuilder out(list);
+    out.append(withText);
+    out.append(plain);
+  }
+  {
+    td::DrawListBuilder out(list);
+    out.append(plain);
+    out.append(withText);
+    out.append(plain);
+  }
+  ASSERT_EQ(list.commands.size(), 3u);
+  EXPECT_EQ(list.commands[0].kind, Kind::Rect);
+  EXPECT_EQ(list.commands[0].text, "");
+  EXPECT_EQ(list.commands[0].color, td::Color::red());
+  EXPECT_EQ(list.commands[1].kind, Kind::Text);
+  EXPECT_EQ(list.commands[1].text, "Coins 12");
+  EXPECT_EQ(list.commands[2].text, "");
+}
+
+}  // namespace
