@@ -83,15 +83,19 @@ void SpriteRenderer::draw(const RenderView& view, const Transform::WorldPose& po
   }
   if (drawn.x <= 0 || drawn.y <= 0) return;
 
-  // A turned axis is never longer than its scale, so the reach holds for every rotation.
-  const float sx = std::abs(pose.scale.x), sy = std::abs(pose.scale.y);
-  const float hx = 0.5f * drawn.x * sx, hy = 0.5f * drawn.y * sy;
-  reach_.units = (std::abs(0.5f - sprite_.pivot.x) * drawn.x * sx +
-                  std::abs(0.5f - sprite_.pivot.y) * drawn.y * sy + std::sqrt(hx * hx + hy * hy)) *
-                 1.01f;
-  reach_.scaleX = pose.scale.x;
-  reach_.scaleY = pose.scale.y;
-  reach_.mode = drawMode;
+  // A turned axis is never longer than its scale, so the reach holds for every rotation. It is worked
+  // out from the size, pivot and scale alone, so one still known for this scale stays as it is.
+  if (!(reach_.units >= 0 && reach_.scaleX == pose.scale.x && reach_.scaleY == pose.scale.y &&
+        reach_.mode == drawMode)) {
+    const float sx = std::abs(pose.scale.x), sy = std::abs(pose.scale.y);
+    const float hx = 0.5f * drawn.x * sx, hy = 0.5f * drawn.y * sy;
+    reach_.units = (std::abs(0.5f - sprite_.pivot.x) * drawn.x * sx +
+                    std::abs(0.5f - sprite_.pivot.y) * drawn.y * sy + std::sqrt(hx * hx + hy * hy)) *
+                   1.01f;
+    reach_.scaleX = pose.scale.x;
+    reach_.scaleY = pose.scale.y;
+    reach_.mode = drawMode;
+  }
 
   const Axes& q = axes(pose.rotation, pose.scale);
   if (q.lx <= 1e-6f || q.ly <= 1e-6f) return;
