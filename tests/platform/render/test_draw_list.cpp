@@ -51,6 +51,29 @@ TEST_F(DrawListTest, ClearsWithTheCameraThenDrawsByLayerOrderAndArrival) {
   EXPECT_EQ(list().screen, (td::Vec2{1920, 1080}));
 }
 
+// Keys changed by game code between frames reorder the next frame's list, and only then.
+TEST_F(DrawListTest, ChangedSortingKeysReorderTheNextFrame) {
+  auto order = [&] {
+    std::string out;
+    for (const td::DrawCommand& d : list().commands)
+      if (d.kind == Kind::Sprite && d.image == "sprites/coin.svg")
+        out += d.center.x > 960 ? "B" : d.center.x < 960 ? "M" : "F";
+    return out;
+  };
+  ASSERT_EQ(order(), "BMF");
+  world->find("Back")->getComponent<td::SpriteRenderer>()->sortingOrder = 6;
+  world->frame(0.02);
+  EXPECT_EQ(order(), "MBF");
+  world->find("Front")->getComponent<td::SpriteRenderer>()->sortingLayer = -1;
+  world->frame(0.02);
+  EXPECT_EQ(order(), "FMB");
+  world->frame(0.02);
+  EXPECT_EQ(order(), "FMB");
+  world->find("Back")->getComponent<td::SpriteRenderer>()->sortingOrder = 5;
+  world->frame(0.02);
+  EXPECT_EQ(order(), "FBM");
+}
+
 TEST_F(DrawListTest, SpritesLandAtTheirPixelsWithTheirSizeTurnAndMirror) {
   const auto& back = list().commands[4];
   EXPECT_EQ(back.kind, Kind::Sprite);
