@@ -17,51 +17,70 @@ namespace td {
 
 class PaintKey {
  public:
-  void clear() { words_.clear(); }
-  bool operator==(const PaintKey& o) const { return words_ == o.words_; }
+  void clear() { used_ = 0; }
+  bool operator==(const PaintKey& o) const {
+    return used_ == o.used_ && (used_ == 0 || std::memcmp(words_.data(), o.words_.data(), used_ * 4) == 0);
+  }
 
-  void add(uint32_t v) { words_.push_back(v); }
-  void add(bool v) { words_.push_back(v ? 1u : 0u); }
-  void add(float v) { words_.push_back(std::bit_cast<uint32_t>(v)); }
+  void add(uint32_t v) { *grow(1) = v; }
+  void add(bool v) { *grow(1) = v ? 1u : 0u; }
+  void add(float v) { *grow(1) = bits(v); }
   void add(const void* p) {
-    const auto v = reinterpret_cast<std::uintptr_t>(p);
-    words_.push_back(static_cast<uint32_t>(v));
-    words_.push_back(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
+    const auto v = static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    uint32_t* w = grow(2);
+    w[0] = static_cast<uint32_t>(v);
+    w[1] = static_cast<uint32_t>(v >> 32);
   }
   void add(Vec2 v) {
-    add(v.x);
-    add(v.y);
+    uint32_t* w = grow(2);
+    w[0] = bits(v.x);
+    w[1] = bits(v.y);
   }
   void add(Color c) {
-    add(c.r);
-    add(c.g);
-    add(c.b);
-    add(c.a);
+    uint32_t* w = grow(4);
+    w[0] = bits(c.r);
+    w[1] = bits(c.g);
+    w[2] = bits(c.b);
+    w[3] = bits(c.a);
   }
   void add(const std::string& s) {
     add(static_cast<uint32_t>(s.size()));
-    const size_t at = words_.size();
-    words_.resize(at + (s.size() + 3) / 4, 0);
-    if (!s.empty()) std::memcpy(&words_[at], s.data(), s.size());
+    const size_t n = (s.size() + 3) / 4;
+    if (n == 0) return;
+    uint32_t* w = grow(n);
+    w[n - 1] = 0;
+    std::memcpy(w, s.data(), s.size());
   }
   void add(const Sprite& s) {
     // Names of the same image share one address.
     add(static_cast<const void*>(&s.image.str()));
-    add(s.pivot);
-    add(s.pixelsPerUnit);
-    add(s.hasRect);
-    add(s.rectX);
-    add(s.rectY);
-    add(s.rectW);
-    add(s.rectH);
-    add(s.imagePixels);
+    uint32_t* w = grow(10);
+    w[0] = bits(s.pivot.x);
+    w[1] = bits(s.pivot.y);
+    w[2] = bits(s.pixelsPerUnit);
+    w[3] = s.hasRect ? 1u : 0u;
+    w[4] = bits(s.rectX);
+    w[5] = bits(s.rectY);
+    w[6] = bits(s.rectW);
+    w[7] = bits(s.rectH);
+    w[8] = bits(s.imagePixels.x);
+    w[9] = bits(s.imagePixels.y);
   }
   template <class E>
   requires std::is_enum_v<E>
   void add(E e) { add(static_cast<uint32_t>(e)); }
 
  private:
+  static uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+  // Room for n more words; the memory of longer keys is kept.
+  uint32_t* grow(size_t n) {
+    if (used_ + n > words_.size()) words_.resize(used_ + n);
+    uint32_t* w = words_.data() + used_;
+    used_ += n;
+    return w;
+  }
   std::vector<uint32_t> words_;
+  size_t used_ = 0;
 };
 
 }  // namespace td

@@ -215,3 +215,45 @@ TEST(PaintChanges, BackAsBeforeOnceUndone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys are equal only when every value added is the same to the bit, whatever memory they reuse.
+TEST(PaintKeyTest, EqualOnlyForTheSameBits) {
+  using Fill = std::function<void(td::PaintKey&)>;
+  struct Case {
+    const char* what;
+    Fill a, b;
+    bool equal;
+  } cases[] = {
+      {"same text", [](td::PaintKey& k) { k.add(std::string("Coins")); },
+       [](td::PaintKey& k) { k.add(std::string("Coins")); }, true},
+      {"text one letter off", [](td::PaintKey& k) { k.add(std::string("Coins 1")); },
+       [](td::PaintKey& k) { k.add(std::string("Coins 2")); }, false},
+      {"text a zero longer", [](td::PaintKey& k) { k.add(std::string("ab")); },
+       [](td::PaintKey& k) { k.add(std::string("ab\0", 3)); }, false},
+      {"-0 and 0", [](td::PaintKey& k) { k.add(-0.0f); }, [](td::PaintKey& k) { k.add(0.0f); }, false},
+      {"another image", [](td::PaintKey& k) { k.add(td::Sprite("sprites/coin.svg")); },
+       [](td::PaintKey& k) { k.add(td::Sprite("sprites/star.svg")); }, false},
+      {"the same image", [](td::PaintKey& k) { k.add(td::Sprite("sprites/coin.svg")); },
+       [](td::PaintKey& k) { k.add(td::Sprite(std::string("sprites/") + "coin.svg")); }, true},
+      {"a longer key", [](td::PaintKey& k) { k.add(kRed); },
+       [](td::PaintKey& k) {
+         k.add(kRed);
+         k.add(1.0f);
+       },
+       false},
+  };
+  td::PaintKey a, b;
+  // Long keys first, so that the cases reuse memory with old words in it.
+  for (int i = 0; i < 40; ++i) a.add(static_cast<uint32_t>(i)), b.add(static_cast<uint32_t>(i + 1));
+  for (const Case& c : cases) {
+    a.clear();
+    b.clear();
+    c.a(a);
+    c.b(b);
+    EXPECT_EQ(a == b, c.equal) << c.what;
+  }
+}
+
+}  // namespace
