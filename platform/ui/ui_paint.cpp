@@ -116,12 +116,14 @@ UiService::PaintNode& UiService::paintNodeAt(size_t i, Object& o, PaintCache& ca
 void UiService::layoutForPaint(Canvas& c, Vec2 size, PaintCache& cache) {
   nodes_.clear();
   parents_.clear();
+  ++cache.pass;
   PaintNode& p = paintNodeAt(0, c.object(), cache);
   if (Slider* s = p.slider; s && s->isActiveAndEnabled()) s->updateFill();
   const UiNode root = rootNode(c, size);
-  const bool same = p.laidOut && sameBits(root, p.laid);
+  const bool same = p.laidOut && p.laidIn + 1 == cache.pass && sameBits(root, p.laid);
   p.laid = root;
   p.laidOut = true;
+  p.laidIn = cache.pass;
   nodes_.push_back(root);
   parents_.push_back(-1);
   for (auto& ch : c.object().children()) layoutForPaint(*ch, 0, same, cache);
@@ -134,12 +136,16 @@ void UiService::layoutForPaint(Object& o, int parent, bool parentSame, PaintCach
   // A slider shows its value before its fill is laid out.
   if (p.slider && p.slider->isActiveAndEnabled()) p.slider->updateFill();
   const LayoutInputs in = LayoutInputs::of(o, p.layout);
-  const bool same = parentSame && p.laidOut && in.sameBits(p.inputs);
+  // A node left out of the last pass may have missed a change above it.
+  const bool same =
+      parentSame && p.laidOut && p.laidIn + 1 == cache.pass && p.parent == parent && in.sameBits(p.inputs);
   if (!same) {
     p.laid = childNode(nodes_[static_cast<size_t>(parent)], o, in);
     p.inputs = in;
     p.laidOut = true;
+    p.parent = parent;
   }
+  p.laidIn = cache.pass;
   nodes_.push_back(p.laid);
   parents_.push_back(parent);
   for (auto& ch : o.children()) layoutForPaint(*ch, static_cast<int>(i), same, cache);

@@ -88,8 +88,11 @@ class UiService final : public System {
     const Button* button = nullptr;  // the first one
     const RectMask* mask = nullptr;  // the first one
     std::vector<Graphic*> graphics;  // in component order
-    // Its layout as last worked out, and from what: kept while that and the parent's stay the same.
+    // Its layout as last worked out, and from what: kept while that and the parent's stay the same,
+    // the parent being the same node and both laid out in the pass before.
     bool laidOut = false;
+    uint64_t laidIn = 0;  // the pass that last laid it out or kept it
+    int parent = -2;      // the node its layout was worked out under
     LayoutInputs inputs;
     UiNode laid;
     // What it painted last, and from what: drawn again while all of it is the same.
@@ -102,6 +105,7 @@ class UiService final : public System {
   struct PaintCache {
     const Canvas* canvas = nullptr;
     std::vector<PaintNode> nodes;  // by layout order
+    uint64_t pass = 0;             // counts the canvas's layouts
     float scale = 0, screenHeight = 0;
     uint64_t metrics = 0;
   };

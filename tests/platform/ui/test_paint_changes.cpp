@@ -218,6 +218,50 @@ TEST(PaintChanges, BackAsBeforeOnceUndone) {
 
 namespace {
 
+// A node kept out of a frame, or moved under another parent in the same place of the order, is laid
+// out afresh: what changed above it meanwhile still shows. Each ends as a scene built that way would.
+TEST(PaintChanges, NodesAwayOrMovedAreLaidOutAfresh) {
+  const char* scene = R"({"objects":[{"name":"Ui","components":[{"type":"Canvas"}],"children":[
+      {"name":"Frame","position":[300,0],"components":[{"type":"RectLayout","sizeDelta":[200,100]}],
+       "children":[{"name":"Tip","components":[{"type":"Text","text":"Tip"}]}]}]}]})";
+  auto textX = [](td::World& w) { return textOf(rendertest::drawn(w), "Tip")->a.x; };
+  auto start = [&] {
+    auto w = uitest::makeWorld();
+    rendertest::load(*w, scene);
+    w->frame(0.02);
+    return w;
+  };
+  {
+    SCOPED_TRACE("hidden while its parent moved");
+    auto w = start();
+    const float before = textX(*w);
+    td::Object* tip = w->find("Ui/Frame/Tip");
+    tip->setActive(false);
+    w->frame(0.02);
+    w->find("Ui/Frame")->transform().setLocalPosition({-300, 0, 0});
+    w->frame(0.02);
+    w->frame(0.02);
+    tip->setActive(true);
+    w->frame(0.02);
+    EXPECT_LT(textX(*w), before);
+  }
+  {
+    SCOPED_TRACE("moved from its parent to the canvas, keeping its local pose");
+    auto w = start();
+    const float before = textX(*w);
+    w->find("Ui/Frame/Tip")->setParent(w->find("Ui"), false);
+    w->frame(0.02);
+    // Now it covers the whole canvas, centred on the screen.
+    EXPECT_NE(textX(*w), before);
+    auto fresh = uitest::makeWorld();
+    rendertest::load(*fresh, R"({"objects":[{"name":"Ui","components":[{"type":"Canvas"}],"children":[
+        {"name":"Frame","position":[300,0],"components":[{"type":"RectLayout","sizeDelta":[200,100]}]},
+        {"name":"Tip","components":[{"type":"Text","text":"Tip"}]}]}]})");
+    fresh->frame(0.02);
+    EXPECT_EQ(textX(*w), textX(*fresh));
+  }
+}
+
 // Keys are equal only when every value added is the same to the bit, whatever memory they reuse.
 TEST(PaintKeyTest, EqualOnlyForTheSameBits) {
   using Fill = std::function<void(td::PaintKey&)>;
