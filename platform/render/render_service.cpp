@@ -63,6 +63,7 @@ RenderView RenderService::view() {
   }
   v.cosA = std::cos(v.cameraAngle * kDeg2Rad);
   v.sinA = std::sin(v.cameraAngle * kDeg2Rad);
+  v.upright();
   return v;
 }
 
@@ -112,17 +113,27 @@ void RenderService::build() {
       v.camera = v.camera - (stepCamera_[1] - stepCamera_[0]) * behind;
     }
     // The order holds from frame to frame unless a renderer came, went or changed its keys.
+    bool recheck = sortedStale_;
     if (sortedStale_) {
       sorted_ = renderers_;
       sortedStale_ = false;
     }
-    auto before = [](const Entry& a, const Entry& b) {
-      if (a.r->sortingLayer != b.r->sortingLayer) return a.r->sortingLayer < b.r->sortingLayer;
-      if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
-      return a.seq < b.seq;
-    };
-    if (!std::is_sorted(sorted_.begin(), sorted_.end(), before))
-      std::sort(sorted_.begin(), sorted_.end(), before);
+    for (size_t i = 0; i < sorted_.size() && !recheck; ++i)
+      recheck =
+          sorted_[i].layer != sorted_[i].r->sortingLayer || sorted_[i].order != sorted_[i].r->sortingOrder;
+    if (recheck) {
+      for (Entry& e : sorted_) {
+        e.layer = e.r->sortingLayer;
+        e.order = e.r->sortingOrder;
+      }
+      auto before = [](const Entry& a, const Entry& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.seq < b.seq;
+      };
+      if (!std::is_sorted(sorted_.begin(), sorted_.end(), before))
+        std::sort(sorted_.begin(), sorted_.end(), before);
+    }
     for (const Entry& e : sorted_) e.r->render(v, out);
   }
   for (auto& o : overlays_) o(out);

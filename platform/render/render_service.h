@@ -71,6 +71,7 @@ class RenderService final : public System {
   struct Entry {
     Renderer* r;
     uint64_t seq;
+    int layer = 0, order = 0;  // the sorting keys as sorted_ was last put in order by
   };
   World& world_;
   DrawList list_;

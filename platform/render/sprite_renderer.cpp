@@ -54,11 +54,14 @@ const SpriteRenderer::Axes& SpriteRenderer::newAxes(const Quat& rot, Vec3 scale)
 void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
   if (sprite_.empty() || color_.a <= 0) return;
   const Transform::WorldPose& pose = transform().worldPose();
-  // One pixel to spare for rounding: this circle holds the one tested below.
+  // The reach circle holds the one tested below.
   if (reach_.units >= 0 && reach_.scaleX == pose.scale.x && reach_.scaleY == pose.scale.y &&
-      reach_.mode == drawMode &&
-      !view.visible(view.toPixels(pose.position.xy()), reach_.units * view.pixelsPerUnit + 1))
+      reach_.mode == drawMode && view.surelyOffScreen(pose.position.xy(), reach_.units))
     return;
+  draw(view, pose, out);
+}
+
+void SpriteRenderer::draw(const RenderView& view, const Transform::WorldPose& pose, DrawListBuilder& out) {
   Vec2 own;
   float u0, v0, u1, v1;
   try {
@@ -80,15 +83,19 @@ void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
   }
   if (drawn.x <= 0 || drawn.y <= 0) return;
 
-  // A turned axis is never longer than its scale, so the reach holds for every rotation.
-  const float sx = std::abs(pose.scale.x), sy = std::abs(pose.scale.y);
-  const float hx = 0.5f * drawn.x * sx, hy = 0.5f * drawn.y * sy;
-  reach_.units = (std::abs(0.5f - sprite_.pivot.x) * drawn.x * sx +
-                  std::abs(0.5f - sprite_.pivot.y) * drawn.y * sy + std::sqrt(hx * hx + hy * hy)) *
-                 1.01f;
-  reach_.scaleX = pose.scale.x;
-  reach_.scaleY = pose.scale.y;
-  reach_.mode = drawMode;
+  // A turned axis is never longer than its scale, so the reach holds for every rotation. It is worked
+  // out from the size, pivot and scale alone, so one still known for this scale stays as it is.
+  if (!(reach_.units >= 0 && reach_.scaleX == pose.scale.x && reach_.scaleY == pose.scale.y &&
+        reach_.mode == drawMode)) {
+    const float sx = std::abs(pose.scale.x), sy = std::abs(pose.scale.y);
+    const float hx = 0.5f * drawn.x * sx, hy = 0.5f * drawn.y * sy;
+    reach_.units = (std::abs(0.5f - sprite_.pivot.x) * drawn.x * sx +
+                    std::abs(0.5f - sprite_.pivot.y) * drawn.y * sy + std::sqrt(hx * hx + hy * hy)) *
+                   1.01f;
+    reach_.scaleX = pose.scale.x;
+    reach_.scaleY = pose.scale.y;
+    reach_.mode = drawMode;
+  }
 
   const Axes& q = axes(pose.rotation, pose.scale);
   if (q.lx <= 1e-6f || q.ly <= 1e-6f) return;

@@ -42,6 +42,9 @@ class SpriteRenderer final : public Renderer, public ColorTarget {
   void render(const RenderView& view, DrawListBuilder& out) override;
 
  private:
+  // The part past the quick off-screen test, out of line: most sprites of a level never get there,
+  // and leave without paying for what it needs.
+  [[gnu::noinline]] void draw(const RenderView& view, const Transform::WorldPose& pose, DrawListBuilder& out);
   // What the world rotation and scale give the quad, kept while they stay the same bit for bit (most
   // sprites never turn): its axes, their lengths, its turn on screen before the camera's, and whether
   // it is mirrored.

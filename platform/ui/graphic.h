@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/paint_key.h"
 #include "platform/ui/ui_layout.h"
 
 namespace td {
@@ -34,6 +35,14 @@ class Graphic : public Component {
 
   /// Adds this graphic's commands for the frame, laid out as `node`.
   virtual void paint(const UiNode& node, PaintContext& ctx) = 0;
+  /// Adds to `key` everything that paint() reads besides the node, the context's scale and screen,
+  /// whether it is enabled and which button lends it its look (the interface compares those itself),
+  /// and the text measure: while the key and those stay the same, the commands it painted last are
+  /// drawn again. False, as here, paints it every frame (graphics that move by themselves).
+  virtual bool paintKey(const PaintContext& ctx, PaintKey& key) const {
+    (void)ctx, (void)key;
+    return false;
+  }
   /// Whether a point in the node's own space (around its pivot) is on the graphic: its rectangle.
   virtual bool contains(const UiNode& node, Vec2 local) const { return node.local.contains(local); }
 

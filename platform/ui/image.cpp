@@ -104,7 +104,28 @@ void paintSliced(const UiNode& n, const Image& img, const Sprite& sp, Vec2 shown
 
 }  // namespace
 
+bool Image::paintKey(const PaintContext& ctx, PaintKey& key) const {
+  // An unreadable sprite is reported each time it is painted.
+  if (unreadable_) return false;
+  Color col = color_;
+  const Sprite* sp = &sprite_;
+  if (ctx.look) ctx.look->applyTransition(col, sp);
+  key.add(col);
+  key.add(*sp);
+  key.add(imageType);
+  key.add(fillMethod);
+  key.add(fillOrigin);
+  key.add(fillClockwise);
+  key.add(border.left);
+  key.add(border.top);
+  key.add(border.right);
+  key.add(border.bottom);
+  key.add(fillAmount_);
+  return true;
+}
+
 void Image::paint(const UiNode& n, PaintContext& ctx) {
+  unreadable_ = false;
   Color col = color_;
   const Sprite* sp = &sprite_;
   if (ctx.look) ctx.look->applyTransition(col, sp);
@@ -117,6 +138,7 @@ void Image::paint(const UiNode& n, PaintContext& ctx) {
       shown = sp->pixelSize(ctx.world);
     } catch (const ImageError& e) {
       ctx.world.log().write("Image on '" + object().path() + "': " + e.what());
+      unreadable_ = true;
       return;
     }
     if (imageType == Type::Sliced && shown.x > 0 && shown.y > 0) {

@@ -55,8 +55,10 @@ class Image final : public Graphic, public ColorTarget, public FillTarget {
   ImageBorder border;  // sliced images
 
   void paint(const UiNode& node, PaintContext& ctx) override;
+  bool paintKey(const PaintContext& ctx, PaintKey& key) const override;
 
  private:
+  bool unreadable_ = false;  // its last paint could not read the sprite (and said so)
   Sprite sprite_;
   Color color_ = Color::white();
   float fillAmount_ = 1;

@@ -43,19 +43,31 @@ void maskClips(const std::vector<UiNode>& nodes, std::vector<std::optional<Rect>
 
 void maskClips(const std::vector<UiNode>& nodes, const std::vector<const RectMask*>& masks,
                std::vector<std::optional<Rect>>& out) {
+  std::unordered_map<const Object*, int> index;
+  std::vector<int> parents;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const Object* parent = nodes[i].object->parent();
+    const auto it = parent ? index.find(parent) : index.end();
+    parents.push_back(it != index.end() ? it->second : -1);
+    index[nodes[i].object] = static_cast<int>(i);
+  }
+  maskClips(nodes, masks, parents, out);
+}
+
+void maskClips(const std::vector<UiNode>& nodes, const std::vector<const RectMask*>& masks,
+               const std::vector<int>& parents, std::vector<std::optional<Rect>>& out) {
   out.assign(nodes.size(), std::nullopt);
   // What each shown object clips its children to: its own clip, narrowed by its mask.
-  std::unordered_map<const Object*, Rect> inner;
+  thread_local std::vector<std::optional<Rect>> inner;
+  inner.assign(nodes.size(), std::nullopt);
   for (size_t i = 0; i < nodes.size(); ++i) {
-    const UiNode& n = nodes[i];
-    const Object* parent = n.object->parent();
-    if (auto it = parent ? inner.find(parent) : inner.end(); it != inner.end()) out[i] = it->second;
+    if (const int p = parents[i]; p >= 0) out[i] = inner[static_cast<size_t>(p)];
     std::optional<Rect> mine = out[i];
     if (const RectMask* m = masks[i]; m && m->enabled()) {
-      const Rect b = boundsOf(n);
+      const Rect b = boundsOf(nodes[i]);
       mine = mine ? overlap(*mine, b) : b;
     }
-    if (mine) inner[n.object] = *mine;
+    inner[i] = mine;
   }
 }
 

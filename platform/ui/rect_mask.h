@@ -24,5 +24,9 @@ void maskClips(const std::vector<UiNode>& nodes, std::vector<std::optional<Rect>
 /// The same with each node's mask already found: `masks[i]` is the first RectMask of node i, or null.
 void maskClips(const std::vector<UiNode>& nodes, const std::vector<const RectMask*>& masks,
                std::vector<std::optional<Rect>>& out);
+/// The same with each node's parent known as well: `parents[i]` is the index of node i's parent in
+/// `nodes`, or -1 when its parent is not among them.
+void maskClips(const std::vector<UiNode>& nodes, const std::vector<const RectMask*>& masks,
+               const std::vector<int>& parents, std::vector<std::optional<Rect>>& out);
 
 }  // namespace td

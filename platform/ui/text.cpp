@@ -56,6 +56,18 @@ const std::vector<RichRun>& Text::runs() const {
   return parsed_.runs;
 }
 
+bool Text::paintKey(const PaintContext&, PaintKey& key) const {
+  key.add(text_);
+  key.add(richText);
+  key.add(color_);
+  key.add(fontSize);
+  key.add(align);
+  key.add(verticalAlign);
+  key.add(static_cast<uint32_t>(sprites.size()));
+  for (const Sprite& s : sprites) key.add(s);
+  return true;
+}
+
 void Text::paint(const UiNode& n, PaintContext& ctx) {
   const Color base = color_;
   const std::vector<RichRun>& lineRuns = runs();

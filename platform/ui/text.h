@@ -44,6 +44,7 @@ class Text final : public Graphic, public ColorTarget {
   const std::vector<RichRun>& runs() const;
 
   void paint(const UiNode& node, PaintContext& ctx) override;
+  bool paintKey(const PaintContext& ctx, PaintKey& key) const override;
 
  private:
   struct Parsed {

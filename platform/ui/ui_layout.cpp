@@ -33,30 +33,52 @@ Affine2 Affine2::inverse() const {
 }
 
 UiNode rootNode(const Canvas& c) {
+  return rootNode(c, c.size());
+}
+
+UiNode rootNode(const Canvas& c, Vec2 size) {
   UiNode n;
   n.object = &c.object();
-  n.local = {{0, 0}, c.size()};
+  n.local = {{0, 0}, size};
   return n;
 }
 
 UiNode childNode(const UiNode& parent, const Object& o) {
-  const RectLayout* rl = o.getComponent<RectLayout>();
-  const Vec2 aMin = rl ? rl->anchorMin : Vec2{0, 0}, aMax = rl ? rl->anchorMax : Vec2{1, 1};
-  const Vec2 pivot = rl ? rl->pivot : Vec2{0.5f, 0.5f}, delta = rl ? rl->sizeDelta : Vec2{0, 0};
+  return childNode(parent, o, o.getComponent<RectLayout>());
+}
+
+UiNode childNode(const UiNode& parent, const Object& o, const RectLayout* rl) {
+  return childNode(parent, o, LayoutInputs::of(o, rl));
+}
+
+LayoutInputs LayoutInputs::of(const Object& o, const RectLayout* rl) {
+  static_assert(sizeof(LayoutInputs) == 18 * sizeof(float), "no padding, for comparing by bits");
+  const Transform& t = o.transform();
+  return {rl ? rl->anchorMin : Vec2{0, 0},
+          rl ? rl->anchorMax : Vec2{1, 1},
+          rl ? rl->pivot : Vec2{0.5f, 0.5f},
+          rl ? rl->sizeDelta : Vec2{0, 0},
+          t.localPosition(),
+          t.localRotation(),
+          t.localScale()};
+}
+
+UiNode childNode(const UiNode& parent, const Object& o, const LayoutInputs& in) {
+  const Vec2 aMin = in.anchorMin, aMax = in.anchorMax;
+  const Vec2 pivot = in.pivot, delta = in.sizeDelta;
   const Rect& pr = parent.local;
   const Vec2 ps = pr.size();
   const Vec2 amin{pr.min.x + aMin.x * ps.x, pr.min.y + aMin.y * ps.y};
   const Vec2 amax{pr.min.x + aMax.x * ps.x, pr.min.y + aMax.y * ps.y};
   const Vec2 size = amax - amin + delta;
   const Vec2 ref{amin.x + (amax.x - amin.x) * pivot.x, amin.y + (amax.y - amin.y) * pivot.y};
-  const Transform& t = o.transform();
-  const Vec2 at = ref + t.localPosition().xy();
+  const Vec2 at = ref + in.position.xy();
   // Most of an interface is upright: the same values the trigonometry gives for no turn (a turn of -0
   // degrees, as angleZ() reports it), without it.
-  const Quat q = t.localRotation();
+  const Quat q = in.rotation;
   const bool upright = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
   const float angle = upright ? -0.0f : q.angleZ();
-  const Vec3 sc = t.localScale();
+  const Vec3 sc = in.scale;
   const float c = upright ? 1.0f : std::cos(angle * kDeg2Rad),
               s = upright ? -0.0f : std::sin(angle * kDeg2Rad);
   const Affine2 local{c * sc.x, s * sc.x, -s * sc.y, c * sc.y, at.x, at.y};

@@ -3,6 +3,7 @@
 // scales pass from parent to child; objects that are not shown are left out with their subtree.
 #pragma once
 
+#include <cstring>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -36,8 +37,26 @@ struct UiNode {
 
 /// The canvas itself: its whole size, unmoved.
 UiNode rootNode(const Canvas& c);
+/// The same with the canvas's size already known.
+UiNode rootNode(const Canvas& c, Vec2 size);
 /// An object inside its parent's node.
 UiNode childNode(const UiNode& parent, const Object& o);
+/// The same with the object's first RectLayout already found (null: it has none).
+UiNode childNode(const UiNode& parent, const Object& o, const RectLayout* rl);
+
+/// All that an object's layout reads besides its parent's: its RectLayout's fields (the defaults
+/// without one) and its local pose.
+struct LayoutInputs {
+  Vec2 anchorMin, anchorMax, pivot, sizeDelta;
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+  static LayoutInputs of(const Object& o, const RectLayout* rl);
+  /// Equal to the bit: -0 and 0 differ, as the layout may tell them apart.
+  bool sameBits(const LayoutInputs& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
+};
+/// The same from inputs already read.
+UiNode childNode(const UiNode& parent, const Object& o, const LayoutInputs& in);
 /// The canvas and every shown object below it, parents before children (the drawing order). Sliders
 /// show their value on their fill first.
 void layoutCanvas(Canvas& c, std::vector<UiNode>& out);

@@ -19,12 +19,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/core/system.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/paint_key.h"
 #include "platform/ui/ui_layout.h"
 
 namespace td {
@@ -33,6 +35,7 @@ class Button;
 class Canvas;
 class Graphic;
 class RectMask;
+class Slider;
 class World;
 
 class UiService final : public System {
@@ -68,7 +71,49 @@ class UiService final : public System {
   void sortCanvases(std::vector<CanvasEntry>& out) const;
   Hit hitTest(Vec2 screen);
   Object* worldObjectAt(Vec2 screen);
+
+  // What painting needs of each shown object of a canvas, found among its components once and kept
+  // while the object holds the very same components (same address, class and liveness, in order):
+  // only the numbers they hold are read again each frame.
+  struct PaintPart {
+    const Component* component;
+    const std::type_info* type;
+    bool alive;
+  };
+  struct PaintNode {
+    const Object* object = nullptr;  // compared only, never followed: it may be gone
+    std::vector<PaintPart> parts;
+    const RectLayout* layout = nullptr;
+    Slider* slider = nullptr;
+    const Button* button = nullptr;  // the first one
+    const RectMask* mask = nullptr;  // the first one
+    std::vector<Graphic*> graphics;  // in component order
+    // Its layout as last worked out, and from what: kept while that and the parent's stay the same,
+    // the parent being the same node and both laid out in the pass before.
+    bool laidOut = false;
+    uint64_t laidIn = 0;  // the pass that last laid it out or kept it
+    int parent = -2;      // the node its layout was worked out under
+    LayoutInputs inputs;
+    UiNode laid;
+    // What it painted last, and from what: drawn again while all of it is the same.
+    bool painted = false;  // and every graphic gave its key
+    UiNode node;
+    std::optional<Rect> clip;
+    PaintKey key;
+    std::vector<DrawCommand> commands;
+  };
+  struct PaintCache {
+    const Canvas* canvas = nullptr;
+    std::vector<PaintNode> nodes;  // by layout order
+    uint64_t pass = 0;             // counts the canvas's layouts
+    float scale = 0, screenHeight = 0;
+    uint64_t metrics = 0;
+  };
   void paint(DrawListBuilder& out);
+  PaintCache& paintCacheOf(const Canvas& c);
+  void layoutForPaint(Canvas& c, Vec2 size, PaintCache& cache);
+  void layoutForPaint(Object& o, int parent, bool parentSame, PaintCache& cache);
+  PaintNode& paintNodeAt(size_t i, Object& o, PaintCache& cache);
 
   World& world_;
   std::vector<CanvasEntry> canvases_;
@@ -79,8 +124,9 @@ class UiService final : public System {
   std::vector<CanvasEntry> paintCanvases_;
   std::vector<std::pair<const Graphic*, const Button*>> looks_;
   std::vector<const RectMask*> masks_;  // each node's first mask, or null
-  std::vector<Graphic*> graphics_;      // every node's graphics, node by node
-  std::vector<size_t> graphicsFrom_;    // where each node's begin in graphics_, and the end
+  std::vector<int> parents_;            // each painted node's parent in nodes_, -1 for the canvas
+  std::vector<PaintCache> paintCaches_;
+  PaintKey key_;  // the node's being painted
   Handle<Button> pressed_;
   bool overPressed_ = false;
   bool pressOnInterface_ = false;

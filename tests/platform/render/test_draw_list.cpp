@@ -51,6 +51,29 @@ TEST_F(DrawListTest, ClearsWithTheCameraThenDrawsByLayerOrderAndArrival) {
   EXPECT_EQ(list().screen, (td::Vec2{1920, 1080}));
 }
 
+// Keys changed by game code between frames reorder the next frame's list, and only then.
+TEST_F(DrawListTest, ChangedSortingKeysReorderTheNextFrame) {
+  auto order = [&] {
+    std::string out;
+    for (const td::DrawCommand& d : list().commands)
+      if (d.kind == Kind::Sprite && d.image == "sprites/coin.svg")
+        out += d.center.x > 960 ? "B" : d.center.x < 960 ? "M" : "F";
+    return out;
+  };
+  ASSERT_EQ(order(), "BMF");
+  world->find("Back")->getComponent<td::SpriteRenderer>()->sortingOrder = 6;
+  world->frame(0.02);
+  EXPECT_EQ(order(), "MBF");
+  world->find("Front")->getComponent<td::SpriteRenderer>()->sortingLayer = -1;
+  world->frame(0.02);
+  EXPECT_EQ(order(), "FMB");
+  world->frame(0.02);
+  EXPECT_EQ(order(), "FMB");
+  world->find("Back")->getComponent<td::SpriteRenderer>()->sortingOrder = 5;
+  world->frame(0.02);
+  EXPECT_EQ(order(), "FBM");
+}
+
 TEST_F(DrawListTest, SpritesLandAtTheirPixelsWithTheirSizeTurnAndMirror) {
   const auto& back = list().commands[4];
   EXPECT_EQ(back.kind, Kind::Sprite);
@@ -199,6 +222,46 @@ TEST(DrawListCulling, SpritesOutOfViewMakeNoCommandAndPartlySeenOnesDo) {
   }
 }
 
+// The quick test a sprite takes before anything else may only drop what the pixel test would: swept
+// across each edge of the screen, near and far from the origin, upright and turned.
+TEST(DrawListCulling, TheWorldUnitTestDropsNothingThePixelTestKeeps) {
+  struct Case {
+    td::Vec2 camera;
+    float angle, pixelsPerUnit;
+  } cases[] = {{{0, 0}, 0, 108}, {{12345.5f, -678.25f}, 0, 108}, {{3, 1}, 0, 7.5f}, {{0, 0}, 30, 108}};
+  for (const Case& c : cases) {
+    td::RenderView v;
+    v.camera = c.camera;
+    v.cameraAngle = c.angle;
+    v.pixelsPerUnit = c.pixelsPerUnit;
+    v.cosA = std::cos(c.angle * td::kDeg2Rad);
+    v.sinA = std::sin(c.angle * td::kDeg2Rad);
+    v.upright();
+    EXPECT_EQ(v.worldHalf.x >= 0, c.angle == 0);
+    int dropped = 0;
+    for (float reach : {0.0f, 0.37f, 4.0f, 250.0f})
+      for (int side = 0; side < 4; ++side)
+        for (int k = -400; k <= 400; ++k) {
+          // Points about the edge's line, a hundredth of a pixel apart, and along it.
+          const float across = static_cast<float>(k) * 0.01f / c.pixelsPerUnit;
+          const float edgeX = 960 / c.pixelsPerUnit + reach, edgeY = 540 / c.pixelsPerUnit + reach;
+          const td::Vec2 d = side == 0   ? td::Vec2{edgeX + across, static_cast<float>(k) * 0.003f}
+                             : side == 1 ? td::Vec2{-edgeX - across, 0.5f}
+                             : side == 2 ? td::Vec2{0.25f, edgeY + across}
+                                         : td::Vec2{-1, -edgeY - across};
+          const td::Vec2 p = c.camera + d;
+          const bool kept = v.visible(v.toPixels(p), reach * v.pixelsPerUnit + 1);
+          const bool off = v.surelyOffScreen(p, reach);
+          ASSERT_FALSE(off && kept) << "at " << p.x << ", " << p.y << " reach " << reach;
+          dropped += off;
+        }
+    // Well past the edges it does drop them.
+    EXPECT_GT(dropped, 0);
+    EXPECT_TRUE(v.surelyOffScreen(c.camera + td::Vec2{40 * 960 / c.pixelsPerUnit, 0}, 1));
+    EXPECT_FALSE(v.surelyOffScreen(c.camera, 0));
+  }
+}
+
 // A window draws the camera between its poses at the last two steps, as it draws moving bodies.
 TEST(CameraBetweenSteps, TheViewIsPartWayToWhereTheCameraStepped) {
   auto world = rendertest::makeWorld();
@@ -219,6 +282,38 @@ TEST(CameraBetweenSteps, TheViewIsPartWayToWhereTheCameraStepped) {
   render.setCameraBetweenSteps(false);
   world->frame(0.001);
   EXPECT_NEAR(coinX(), 960 - 108, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// Copies land in slots that last frame's commands left, text or none.
+TEST(DrawListBuilder, AppendedCopiesReplaceWhatTheSlotHeld) {
+  td::DrawList list;
+  td::DrawCommand withText, plain;
+  withText.kind = Kind::Text;
+  withText.text = "Coins 12";
+  plain.kind = Kind::Rect;
+  plain.color = td::Color::red();
+  {
+    td::DrawListBuilder out(list);
+    out.append(withText);
+    out.append(plain);
+  }
+  {
+    td::DrawListBuilder out(list);
+    out.append(plain);
+    out.append(withText);
+    out.append(plain);
+  }
+  ASSERT_EQ(list.commands.size(), 3u);
+  EXPECT_EQ(list.commands[0].kind, Kind::Rect);
+  EXPECT_EQ(list.commands[0].text, "");
+  EXPECT_EQ(list.commands[0].color, td::Color::red());
+  EXPECT_EQ(list.commands[1].kind, Kind::Text);
+  EXPECT_EQ(list.commands[1].text, "Coins 12");
+  EXPECT_EQ(list.commands[2].text, "");
 }
 
 }  // namespace
