@@ -37,9 +37,9 @@ void Transform::setLocalRotation(Quat q) {
 void Transform::setLocalPose(Vec3 p, Quat q, bool quietly) {
   localPos_ = p;
   localRot_ = q;
-  if (!quietly) return touch();
   stamp_ = ++g_nextStamp;
   markStale();
+  if (!quietly) noteMarked();
 }
 void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;

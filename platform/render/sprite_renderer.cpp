@@ -55,9 +55,7 @@ void SpriteRenderer::render(const RenderView& view, DrawListBuilder& out) {
   if (sprite_.empty() || color_.a <= 0) return;
   const Transform::WorldPose& pose = transform().worldPose();
   // The reach circle holds the one tested below.
-  if (reach_.units >= 0 && reach_.scaleX == pose.scale.x && reach_.scaleY == pose.scale.y &&
-      reach_.mode == drawMode && view.surelyOffScreen(pose.position.xy(), reach_.units))
-    return;
+  if (reach_.holds(pose.scale, drawMode) && view.surelyOffScreen(pose.position.xy(), reach_.units)) return;
   draw(view, pose, out);
 }
 
@@ -85,8 +83,7 @@ void SpriteRenderer::draw(const RenderView& view, const Transform::WorldPose& po
 
   // A turned axis is never longer than its scale, so the reach holds for every rotation. It is worked
   // out from the size, pivot and scale alone, so one still known for this scale stays as it is.
-  if (!(reach_.units >= 0 && reach_.scaleX == pose.scale.x && reach_.scaleY == pose.scale.y &&
-        reach_.mode == drawMode)) {
+  if (!reach_.holds(pose.scale, drawMode)) {
     const float sx = std::abs(pose.scale.x), sy = std::abs(pose.scale.y);
     const float hx = 0.5f * drawn.x * sx, hy = 0.5f * drawn.y * sy;
     reach_.units = (std::abs(0.5f - sprite_.pivot.x) * drawn.x * sx +

@@ -80,6 +80,9 @@ class SpriteRenderer final : public Renderer, public ColorTarget {
     float units = -1;  // negative: not known yet
     float scaleX = 0, scaleY = 0;
     DrawMode mode = DrawMode::Simple;
+    bool holds(Vec3 scale, DrawMode m) const {
+      return units >= 0 && scaleX == scale.x && scaleY == scale.y && mode == m;
+    }
   };
   Reach reach_;
 

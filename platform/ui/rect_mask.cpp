@@ -37,15 +37,10 @@ Rect overlap(const Rect& a, const Rect& b) {
 void maskClips(const std::vector<UiNode>& nodes, std::vector<std::optional<Rect>>& out) {
   thread_local std::vector<const RectMask*> masks;
   masks.clear();
-  for (const UiNode& n : nodes) masks.push_back(n.object->getComponent<RectMask>());
-  maskClips(nodes, masks, out);
-}
-
-void maskClips(const std::vector<UiNode>& nodes, const std::vector<const RectMask*>& masks,
-               std::vector<std::optional<Rect>>& out) {
   std::unordered_map<const Object*, int> index;
   std::vector<int> parents;
   for (size_t i = 0; i < nodes.size(); ++i) {
+    masks.push_back(nodes[i].object->getComponent<RectMask>());
     const Object* parent = nodes[i].object->parent();
     const auto it = parent ? index.find(parent) : index.end();
     parents.push_back(it != index.end() ? it->second : -1);

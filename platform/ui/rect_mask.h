@@ -21,11 +21,8 @@ class RectMask final : public Component {
 /// For each laid-out node (in layout order, parents first), the rectangle in canvas units that its masks
 /// clip it to, or nothing when no mask is above it.
 void maskClips(const std::vector<UiNode>& nodes, std::vector<std::optional<Rect>>& out);
-/// The same with each node's mask already found: `masks[i]` is the first RectMask of node i, or null.
-void maskClips(const std::vector<UiNode>& nodes, const std::vector<const RectMask*>& masks,
-               std::vector<std::optional<Rect>>& out);
-/// The same with each node's parent known as well: `parents[i]` is the index of node i's parent in
-/// `nodes`, or -1 when its parent is not among them.
+/// The same with each node's mask and parent already found: `masks[i]` is the first RectMask of node
+/// i, or null; `parents[i]` the index of node i's parent in `nodes`, or -1 when it is not among them.
 void maskClips(const std::vector<UiNode>& nodes, const std::vector<const RectMask*>& masks,
                const std::vector<int>& parents, std::vector<std::optional<Rect>>& out);
 

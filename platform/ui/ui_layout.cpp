@@ -44,11 +44,7 @@ UiNode rootNode(const Canvas& c, Vec2 size) {
 }
 
 UiNode childNode(const UiNode& parent, const Object& o) {
-  return childNode(parent, o, o.getComponent<RectLayout>());
-}
-
-UiNode childNode(const UiNode& parent, const Object& o, const RectLayout* rl) {
-  return childNode(parent, o, LayoutInputs::of(o, rl));
+  return childNode(parent, o, LayoutInputs::of(o, o.getComponent<RectLayout>()));
 }
 
 LayoutInputs LayoutInputs::of(const Object& o, const RectLayout* rl) {

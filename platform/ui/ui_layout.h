@@ -41,8 +41,6 @@ UiNode rootNode(const Canvas& c);
 UiNode rootNode(const Canvas& c, Vec2 size);
 /// An object inside its parent's node.
 UiNode childNode(const UiNode& parent, const Object& o);
-/// The same with the object's first RectLayout already found (null: it has none).
-UiNode childNode(const UiNode& parent, const Object& o, const RectLayout* rl);
 
 /// All that an object's layout reads besides its parent's: its RectLayout's fields (the defaults
 /// without one) and its local pose.

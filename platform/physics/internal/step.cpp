@@ -188,7 +188,7 @@ void Impl::simulate(double step) {
   }
   // The poses just written are where the simulation has them, and bodies below moved ones were
   // written too, unless the step does not move them.
-  if (agreed && !staticUnderMover) world.clearMarkedTouched();
+  if (quietly) world.clearMarkedTouched();
   checkBreaks(step);
   deliverContacts();
   deliverBreaks();
